@@ -1,0 +1,164 @@
+#include "engine/os/files.h"
+
+#include <fcntl.h>
+#include <fmt/core.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/os/descriptor.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One name serves a whole folder, because writers take turns. What a killed writer leaves behind
+// is therefore used up by the next one instead of piling up.
+constexpr std::string_view kTemporaryName = ".writing";
+
+[[noreturn]] void Fail(std::string_view action, const std::string& path, int error = errno) {
+    throw FileError(
+        fmt::format("Cannot {} {}: {}", action, path, std::generic_category().message(error)));
+}
+
+template <class Contents>
+std::optional<Contents> ReadWhole(const std::string& path) {
+    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file && errno == ENOENT) return std::nullopt;
+    struct stat status {};
+    if (!file || fstat(file.Get(), &status) != 0) Fail("read", path);
+
+    // The spare byte lets the read that finds the end run without growing the buffer.
+    Contents contents(static_cast<size_t>(status.st_size) + 1, 0);
+    size_t size = 0;
+    while (true) {
+        if (size == contents.size()) contents.resize(size * 2);
+        const ssize_t count = read(file.Get(), contents.data() + size, contents.size() - size);
+        if (count == 0) break;
+        if (count < 0 && errno != EINTR) Fail("read", path);
+        if (count > 0) size += count;
+    }
+    contents.resize(size);
+    return contents;
+}
+
+bool WriteAndSync(const std::string& path, std::string_view contents) {
+    const Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!file) return false;
+    while (!contents.empty()) {
+        const ssize_t count = write(file.Get(), contents.data(), contents.size());
+        if (count < 0 && errno != EINTR) return false;
+        if (count > 0) contents.remove_prefix(count);
+    }
+    return fsync(file.Get()) == 0;
+}
+
+/// The right to replace one file, held against every other writer in its folder.
+class Replacement {
+public:
+    explicit Replacement(const std::string& path)
+        : path(path), folder_path(fs::absolute(path).parent_path()) {
+        CreateFolder(folder_path);
+        folder = Descriptor(open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!folder) Fail("write", path);
+        // A file system without locks is no reason to refuse a save.
+        while (flock(folder.Get(), LOCK_EX) != 0 && errno == EINTR) continue;
+    }
+
+    void Commit(std::string_view contents) const {
+        const std::string temporary = JoinPath(folder_path, kTemporaryName);
+        if (!WriteAndSync(temporary, contents) || rename(temporary.c_str(), path.c_str()) != 0) {
+            const int error = errno;
+            unlink(temporary.c_str());
+            Fail("write", path, error);
+        }
+        fsync(folder.Get());  // makes the rename itself outlast a power cut
+    }
+
+private:
+    std::string path;
+    std::string folder_path;
+    Descriptor folder;
+};
+
+}  // namespace
+
+bool IsPlainFileName(std::string_view name) {
+    constexpr std::string_view kForbidden("/\0", 2);
+    return name.find_first_not_of(" \t\n\v\f\r") != name.npos && name != "." && name != ".." &&
+           name.find_first_of(kForbidden) == name.npos;
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    return fmt::format("{}{}{}", folder, folder.empty() || folder.ends_with('/') ? "" : "/", name);
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+bool FolderExists(const std::string& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) {
+    return ReadWhole<std::vector<std::uint8_t>>(path);
+}
+
+std::optional<std::string> ReadTextFile(const std::string& path) {
+    return ReadWhole<std::string>(path);
+}
+
+void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void ReplaceFile(const std::string& path, std::string_view text) {
+    Replacement(path).Commit(text);
+}
+
+void UpdateTextFile(const std::string& path,
+                    const std::function<std::string(const std::optional<std::string>&)>& edit) {
+    const Replacement replacement(path);
+    replacement.Commit(edit(ReadTextFile(path)));
+}
+
+std::string KeepAside(const std::string& path) {
+    std::string aside = path + ".damaged";
+    for (int number = 2; access(aside.c_str(), F_OK) == 0; ++number) {
+        aside = fmt::format("{}.damaged-{}", path, number);
+    }
+    if (rename(path.c_str(), aside.c_str()) != 0) Fail("keep aside", path);
+    return aside;
+}
+
+bool RemoveFile(const std::string& path) {
+    return unlink(path.c_str()) == 0;
+}
+
+std::vector<std::string> ListFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; entry != end; entry.increment(error)) {
+        std::string name = entry->path().filename();
+        if (name != kTemporaryName && FileExists(entry->path())) names.push_back(std::move(name));
+    }
+    std::ranges::sort(names);
+    return names;
+}
+
+void CreateFolder(const std::string& path) {
+    std::error_code error;
+    fs::create_directories(path, error);
+    if (error) Fail("create", path, error.value());
+}
+
+}  // namespace engine
