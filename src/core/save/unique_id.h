@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/base/ordered_map.h"
-#include "net/objects/snetwork_behaviour.h"
+#include "net/objects/s_network_behaviour.h"
 
 namespace Thistlewake {
 
