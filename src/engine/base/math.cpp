@@ -156,9 +156,4 @@ Quat RotateTowards(Quat from, Quat to, float max_angle) {
     return angle <= max_angle || angle == 0 ? to : Slerp(from, to, max_angle / angle);
 }
 
-bool Bounds::Intersects(const Bounds& other) const {
-    const Vec3 overlap = Min(max, other.max) - Max(min, other.min);
-    return overlap.x >= 0 && overlap.y >= 0 && overlap.z >= 0;
-}
-
 }  // namespace engine

@@ -210,7 +210,10 @@ struct Bounds {
     constexpr Vec3 Extents() const { return Size() / 2; }
     Vec3 ClosestPoint(Vec3 point) const { return Min(Max(point, min), max); }
     bool Contains(Vec3 point) const { return ClosestPoint(point) == point; }
-    bool Intersects(const Bounds& other) const;
+    constexpr bool Intersects(const Bounds& other) const {
+        return min.x <= other.max.x && other.min.x <= max.x && min.z <= other.max.z &&
+               other.min.z <= max.z && min.y <= other.max.y && other.min.y <= max.y;
+    }
     void Include(Vec3 point) { *this = {Min(min, point), Max(max, point)}; }
 };
 

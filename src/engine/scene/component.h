@@ -73,11 +73,10 @@ private:
     /// At destruction. Whatever is destroyed along with it can still be reached.
     virtual void OnEnd() {}
 
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
-    virtual void OnCollisionEnter(Collider& /*other*/) {}
-    virtual void OnCollisionStay(Collider& /*other*/) {}
+    /// After a physics step: this object's collider and `other`, one of them a trigger, have come
+    /// to overlap or ceased to. No exit is told for a collider that was destroyed.
+    virtual void OnOverlapEnter(Collider& /*other*/) {}
+    virtual void OnOverlapExit(Collider& /*other*/) {}
 
     /// The object's place in the world changed. Not called again until someone has read the new
     /// place, so only make a note here.

@@ -41,6 +41,7 @@ void Runtime::Frame(double seconds) {
         scene->RunPhysicsStep();
         RunSystems(&System::OnSimulate);
     }
+    RunSystems(&System::OnPhysicsDone);
     scene->RunFrame();
     RunSystems(&System::OnAnimate);
     scene->FinishFrame();

@@ -26,6 +26,8 @@ public:
     virtual void OnReceive() {}
     /// Once for each physics step, after the components' `OnPhysicsStep`.
     virtual void OnSimulate() {}
+    /// Once in each frame, after its physics steps if it had any.
+    virtual void OnPhysicsDone() {}
     /// After the routines, before `OnLateFrame`.
     virtual void OnAnimate() {}
     /// Last, after destruction and scene change.

@@ -106,18 +106,12 @@ Vec3 SceneObject::InverseTransformPoint(Vec3 world_point) const {
     return Divide(place.rotation.Inverse() * (world_point - place.position), place.scale);
 }
 
-void SceneObject::SendContact(Contact contact, Collider& other) {
+void SceneObject::SendOverlap(Collider& other, bool entered) {
     for (std::size_t i = 0; i < components.size(); ++i) {
         Component& component = *components[i];
         if (!component.IsRunning()) continue;
-        component.Invoke("a contact", [&] {
-            switch (contact) {
-                case Contact::TriggerEnter: return component.OnTriggerEnter(other);
-                case Contact::TriggerStay: return component.OnTriggerStay(other);
-                case Contact::TriggerExit: return component.OnTriggerExit(other);
-                case Contact::CollisionEnter: return component.OnCollisionEnter(other);
-                case Contact::CollisionStay: return component.OnCollisionStay(other);
-            }
+        component.Invoke("an overlap call", [&] {
+            entered ? component.OnOverlapEnter(other) : component.OnOverlapExit(other);
         });
     }
 }

@@ -17,8 +17,6 @@ class Collider;
 class Component;
 class ObjectTemplate;
 
-enum class Contact { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay };
-
 /// Whether a search also looks into objects that are switched off.
 enum class Search { ActiveOnly, All };
 
@@ -157,8 +155,8 @@ public:
         return matches;
     }
 
-    /// For the physics: tells the running components that this object touches `other`.
-    void SendContact(Contact contact, Collider& other);
+    /// For the physics: tells the running components that an overlap began or ended.
+    void SendOverlap(Collider& other, bool entered);
 
 private:
     friend class Scene;
