@@ -99,6 +99,9 @@ struct FieldType {
     // Record. `read_text` is set when it has `bool ReadText(std::string_view)`, a short form.
     void (*describe)(void* value, Fields& fields) = nullptr;
     bool (*read_text)(void* value, std::string_view text) = nullptr;
+    // A record with a `kTypeName`, for object graphs: that name, and a call with a new record.
+    std::string_view type_name = {};
+    void (*with_default)(FunctionRef<void(void* record)> visit) = nullptr;
 
     // Enum, whose values are ints. Null without `ENGINE_ENUM`.
     const EnumInfo& (*enumerators)() = nullptr;
@@ -194,6 +197,13 @@ constexpr FieldType MakeFieldType(T*) {
     } else if constexpr (requires(T& record, Fields& fields) { record.Describe(fields); }) {
         FieldType type = Basic<T>(FieldKind::Record);
         type.describe = [](void* value, Fields& fields) { As<T>(value).Describe(fields); };
+        if constexpr (requires { T::kTypeName; }) {
+            type.type_name = T::kTypeName;
+            type.with_default = [](FunctionRef<void(void*)> visit) {
+                T record{};
+                visit(&record);
+            };
+        }
         if constexpr (requires(T& record) { record.ReadText(std::string_view()); }) {
             type.read_text = [](void* v, std::string_view text) { return As<T>(v).ReadText(text); };
         }

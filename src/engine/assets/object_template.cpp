@@ -17,7 +17,9 @@ void ObjectTemplate::Fill(std::size_t prototype, Component& copy,
 void ObjectTemplate::Redirect(void* value, const FieldType& type,
                               std::span<Tracked* const> copies) const {
     const auto redirect = [&](Handle& handle) {
-        if (handle.slot) handle = copies[handle.slot - placeholders.data()]->GetHandle();
+        if (!handle.slot) return;
+        const Tracked* copy = copies[handle.slot - placeholders.data()];
+        handle = copy ? copy->GetHandle() : Handle{};
     };
     switch (type.kind) {
         case FieldKind::Ref: return redirect(type.handle(value));

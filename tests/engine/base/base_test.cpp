@@ -1,0 +1,118 @@
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/base/event.h"
+#include "engine/base/math.h"
+#include "engine/base/ordered_map.h"
+#include "engine/base/random.h"
+#include "engine/base/text.h"
+
+namespace engine {
+namespace {
+
+using testing::ElementsAre;
+
+MATCHER_P(IsNear, expected, "") {
+    return Distance(arg, expected) < 1e-3f;
+}
+
+TEST(Math, RotationsFollowTheLeftHand) {
+    EXPECT_THAT(Quat::Yaw(90) * Vec3::Forward(), IsNear(Vec3::Right()));
+    EXPECT_THAT(Quat::Euler(90, 0, 0) * Vec3::Forward(), IsNear(Vec3::Down()));
+    EXPECT_THAT(Quat::Euler(90, 90, 90) * Vec3::Right(), IsNear(Vec3::Right()));  // z, x, then y
+    EXPECT_NEAR(SignedAngle(Vec3::Forward(), Vec3::Left(), Vec3::Up()), -90, 1e-3);
+    EXPECT_THAT(Quat::FromTo(Vec3::Up(), Vec3::Down()) * Vec3::Up(), IsNear(Vec3::Down()));
+    EXPECT_NEAR(RotateTowards(Quat::Yaw(350), Quat::Yaw(80), 30).EulerAngles().y, 20, 1e-2);
+}
+
+TEST(Math, AnyRotationSurvivesEulerAnglesAndLookRotation) {
+    Random random(3);
+    for (int i = 0; i < 200; ++i) {
+        const Vec3 angles{i < 20 ? 90 : random.Range(0.f, 360.f), random.Range(0.f, 360.f),
+                          random.Range(0.f, 360.f)};
+        const Quat turn = Quat::Euler(angles);
+        EXPECT_LT(Angle(Quat::Euler(turn.EulerAngles()), turn), 0.05f);
+        EXPECT_LT(Angle(Quat::LookRotation(turn * Vec3::Forward(), turn * Vec3::Up()), turn),
+                  0.05f);
+    }
+}
+
+TEST(Math, RoundingTakesHalvesToEvenAndSaturates) {
+    EXPECT_THAT(
+        (std::array{RoundToInt(0.5f), RoundToInt(1.5f), RoundToInt(2.5f), RoundToInt(-2.5f)}),
+        ElementsAre(0, 2, 2, -2));
+    EXPECT_EQ(RoundToInt(1e30f), std::numeric_limits<int>::max());
+    EXPECT_EQ(FloorToInt(std::nanf("")), 0);
+}
+
+TEST(Random, ASeedGivesTheSameNumbersForEver) {
+    // Saved worlds are rebuilt from their seed: changing these moves every tree in them.
+    Random random(42);
+    EXPECT_THAT((std::array{random.Next(), random.Next(), random.Next()}),
+                ElementsAre(3270867926u, 1795671209u, 1924641435u));
+}
+
+TEST(Random, RangesKeepTheirBounds) {
+    Random random(1);
+    std::array<int, 3> seen{};
+    for (int i = 0; i < 3000; ++i) {
+        ++seen.at(random.Range(-1, 2) + 1);
+        EXPECT_THAT(random.InCircle(2, 3).Length(), testing::FloatNear(2.5f, 0.501f));
+    }
+    EXPECT_THAT(seen, testing::Each(testing::Gt(900)));
+    EXPECT_EQ(random.Range(5, 5), 5);
+}
+
+TEST(OrderedMap, AgreesWithAListUnderRandomUse) {
+    Random random(7);
+    OrderedMap<std::string, int> map;
+    std::vector<std::pair<std::string, int>> list;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string key = std::to_string(random.Range(0, 100));
+        const auto old = std::ranges::find(list, key, [](const auto& item) { return item.first; });
+        ASSERT_EQ(map.Get(key, -1), old == list.end() ? -1 : old->second);
+        if (random.Range(0, 2) == 0) {
+            EXPECT_EQ(map.Remove(key), old != list.end());
+            if (old != list.end()) list.erase(old);
+        } else {
+            map[key] = i;
+            (old == list.end() ? list.emplace_back(key, 0) : *old).second = i;
+        }
+        ASSERT_EQ(map.size(), list.size());
+    }
+    EXPECT_TRUE(std::equal(map.begin(), map.end(), list.begin(), list.end()));
+    for (const auto& [key, value] : map) map.Remove(key);
+    EXPECT_TRUE(map.empty());
+}
+
+TEST(Event, ToleratesChangesAndItsOwnEndWhileRaised) {
+    auto event = std::make_unique<Event<int>>();
+    std::vector<std::string> calls;
+    SubscriptionId second = 0;
+    event->Subscribe([&](int round) {
+        calls.push_back("first");
+        event->Unsubscribe(second);
+        event->Subscribe([&](int) { calls.push_back("added"); });
+        if (round == 2) event.reset();
+    });
+    second = event->Subscribe([&](int) { calls.push_back("second"); });
+    event->Raise(1);
+    event->Raise(2);
+    EXPECT_THAT(calls, ElementsAre("first", "first", "added"));
+}
+
+TEST(Text, ConvertsBetweenEncodingsAndMendsWhatIsMalformed) {
+    const std::string text = "aé中😀";
+    EXPECT_EQ(ToUtf16(text), u"aé中😀");
+    EXPECT_EQ(ToUtf8(ToUtf16(text)), text);
+    EXPECT_EQ(TruncateUtf8(text, 5), "aé");
+    EXPECT_EQ(ToUtf32("\xC0\xAF-\xE4\xB8"), U"\uFFFD-\uFFFD");
+    EXPECT_EQ(ToUtf8(std::u16string{0xD800, u'x'}), "\uFFFDx");
+    EXPECT_EQ(ParseNumber<std::uint16_t>("70000"), std::nullopt);
+    EXPECT_EQ(ParseNumber<int>("12x"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace engine
