@@ -207,8 +207,12 @@ void FieldReader::ReadRecord(const Json& json, void* value, const FieldType& typ
 
 void FieldReader::ReadList(const Json& json, void* value, const FieldType& type,
                            const Place& place) {
-    if (!json.is_array()) place.Reject("expected a list");
+    const FieldKind kind = type.element().kind;
+    const bool is_lone_item = (kind == FieldKind::Float && json.is_number()) ||
+                              (kind == FieldKind::String && json.is_string());
+    if (!json.is_array() && !is_lone_item) place.Reject("expected a list");
     type.clear(value);
+    if (is_lone_item) return Read(json, type.append(value), type.element(), place);
     type.reserve(value, json.size());
     for (std::size_t i = 0; i < json.size(); ++i) {
         Read(json[i], type.append(value), type.element(), place.Below(std::to_string(i)));
