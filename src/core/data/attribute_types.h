@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/assets/field_type.h"
+
 // These values are stored in saves and travel between peers: never renumber them.
 namespace Thistlewake {
 
@@ -17,6 +19,8 @@ enum class AttributeType {
     Attribute8 = 80,
     Attribute9 = 90,
 };
+ENGINE_ENUM(AttributeType, None, Health, Energy, Happiness, Hunger, Thirst, Heat, Attribute5,
+            Attribute6, Attribute7, Attribute8, Attribute9)
 
 enum class BonusType {
     None = 0,
@@ -36,5 +40,8 @@ enum class BonusType {
     ColdResist = 30,
     Invulnerable = 40,
 };
+ENGINE_ENUM(BonusType, None, SpeedBoost, AttackBoost, ArmorBoost, HealthUp, HungerUp, ThirstUp,
+            HappyUp, EnergyUp, HealthMax, HungerMax, ThirstMax, HappyMax, EnergyMax, ColdResist,
+            Invulnerable)
 
 }  // namespace Thistlewake

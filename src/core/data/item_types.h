@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/assets/field_type.h"
+
 // These values are stored in saves and travel between peers: never renumber them.
 namespace Thistlewake {
 
@@ -9,6 +11,7 @@ enum class ItemType {
     Equipment = 20,
     Hole = 30,
 };
+ENGINE_ENUM(ItemType, Basic, Consumable, Equipment, Hole)
 
 /// What wears a thing out: each use, game hours in use, or game hours anywhere.
 enum class DurabilityType {
@@ -17,12 +20,19 @@ enum class DurabilityType {
     UsageTime = 8,
     Spoilage = 10,
 };
+ENGINE_ENUM(DurabilityType, None, UsageCount, UsageTime, Spoilage)
+
+/// Whether a kind of thing with this full durability ever wears out.
+constexpr bool WearsOut(DurabilityType type, float durability) {
+    return type != DurabilityType::None && durability >= 0.1f;
+}
 
 enum class WeaponType {
     None = 0,
     WeaponMelee = 10,
     WeaponRanged = 20,
 };
+ENGINE_ENUM(WeaponType, None, WeaponMelee, WeaponRanged)
 
 enum class EquipSide {
     Default = 0,
@@ -30,11 +40,13 @@ enum class EquipSide {
     Left = 4,
     Two = 6,
 };
+ENGINE_ENUM(EquipSide, Default, Right, Left, Two)
 
 enum class RepairValueType {
     Constant = 0,
     Percent = 1,
 };
+ENGINE_ENUM(RepairValueType, Constant, Percent)
 
 /// A "hole" is a socket in the piece of equipment that it is named after.
 enum class EquipSlot {
@@ -84,5 +96,12 @@ enum class EquipSlot {
     HoleBackpack5 = 165,
     HoleBackpack6 = 166,
 };
+ENGINE_ENUM(EquipSlot, None, Hand, Head, Body, Feet, Backpack, Accessory, Shield, Pants, GemRed,
+            GemGreen, GemYellow, GemBlue, HoleHand5, HoleHand6, HoleHead1, HoleHead2, HoleHead3,
+            HoleHead4, HoleHead5, HoleHead6, HoleShield1, HoleShield2, HoleShield3, HoleShield4,
+            HoleShield5, HoleShield6, HoleFeet1, HoleFeet2, HoleFeet3, HoleFeet4, HoleFeet5,
+            HoleFeet6, HoleBody1, HoleBody2, HoleBody3, HoleBody4, HoleBody5, HoleBody6,
+            HoleBackpack1, HoleBackpack2, HoleBackpack3, HoleBackpack4, HoleBackpack5,
+            HoleBackpack6)
 
 }  // namespace Thistlewake

@@ -1,0 +1,98 @@
+#include "core/world_upkeep.h"
+
+#include <ranges>
+#include <string>
+#include <vector>
+
+#include "core/data/construction_data.h"
+#include "core/data/item_data.h"
+#include "core/data/spawn_data.h"
+#include "core/save/save_data.h"
+#include "core/scene/scene_nav.h"
+#include "engine/scene/scene.h"
+
+namespace Thistlewake {
+namespace {
+
+/// The keys of the records for which `test` holds. Acting on a record may add others to its map,
+/// so each step below collects first and acts afterwards.
+template <class Record, class Key, class Test>
+std::vector<Key> KeysWhere(const RecordMap<Record, Key>& records, Test test) {
+    std::vector<Key> keys;
+    for (const auto& [key, record] : records) {
+        if (test(*record)) keys.push_back(key);
+    }
+    return keys;
+}
+
+template <class Record>
+std::vector<std::string> Keys(const RecordMap<Record>& records) {
+    return KeysWhere(records, [](const Record&) { return true; });
+}
+
+void SpoilDroppedItems(SaveData& world, float game_hours) {
+    const auto spoiled = KeysWhere(world.dropped_items, [&](DroppedItemData& dropped) {
+        const ItemData* data = ItemData::Get(dropped.item_id);
+        if (!data) return false;
+        if (data->durability_type == DurabilityType::Spoilage) dropped.durability -= game_hours;
+        return data->HasDurability() && dropped.durability <= 0;
+    });
+}
+
+void WearConstructions(SaveData& world, float game_hours) {
+    const auto ruined = KeysWhere(world.built_constructions, [&](BuiltConstructionData& built) {
+        const ConstructionData* data = ConstructionData::Get(built.construction_id);
+        if (!data) return false;
+        if (data->durability_type == DurabilityType::UsageTime ||
+            data->durability_type == DurabilityType::Spoilage) {
+            built.durability -= game_hours;
+        }
+        return data->HasDurability() && built.durability <= 0;
+    });
+}
+
+void ExpireBonuses(PlayerCharacterData& player, float game_hours) {
+    const auto expired = KeysWhere(player.timed_bonus_effects, [&](TimedBonusData& bonus) {
+        bonus.time -= game_hours;
+        return bonus.time <= 0;
+    });
+    for (const BonusType type : expired) player.RemoveTimedBonus(type);
+}
+
+void Regrow(SaveData& world, float game_hours) {
+    const auto grown = KeysWhere(world.world_regrowth, [&](RegrowthData& regrowth) {
+        regrowth.time -= game_hours;
+        return regrowth.time <= 0 && regrowth.scene == SceneNav::GetCurrentScene();
+    });
+    for (const std::string& uid : grown) {
+        world.RemoveWorldRegrowth(uid);
+    }
+}
+
+}  // namespace
+
+void UpdateDurability(SaveData& world, float game_hours) {
+    SpoilDroppedItems(world, game_hours);
+    for (const auto& [uid, inventory] : world.inventories) {
+        inventory->UpdateAllDurability(game_hours);
+    }
+    WearConstructions(world, game_hours);
+    for (const auto& [id, player] : world.player_characters) ExpireBonuses(*player, game_hours);
+    Regrow(world, game_hours);
+}
+
+void UpdateSpawnDelayed(SaveData& world, float seconds) {
+    const auto due = KeysWhere(world.spawn_delays, [&](SpawnDelayData& delay) {
+        delay.delayTime -= seconds;
+        return delay.delayTime <= 0 && delay.scene == SceneNav::GetCurrentScene();
+    });
+    for (const std::string& id : due | std::views::reverse) {
+        world.RemoveSpawnDelay(id);
+    }
+}
+
+void SpawnObjects(const SaveData&) {
+    engine::NewObject("SaveFileSpawns");
+}
+
+}  // namespace Thistlewake

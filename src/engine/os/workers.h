@@ -1,0 +1,40 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+#include "engine/scene/routine.h"
+
+namespace engine {
+
+/// Hands a job to the current runtime's worker threads. A worker has no runtime, though its log
+/// lines go where the runtime's do. The runtime lets its jobs finish before it ends.
+void QueueWork(std::function<void()> job);
+
+/// Blocks until the current runtime's workers have nothing left to do.
+void WaitForWorkers();
+
+/// Runs `job` on a worker. Await the future for its result, or for the exception that it threw.
+/// Call this outside the `co_await` expression when `job` captures anything (see routine.h).
+template <class Job>
+Future<std::invoke_result_t<Job&>> RunOnWorker(Job job) {
+    using Result = std::invoke_result_t<Job&>;
+    Future<Result> future;
+    QueueWork([future, job = std::move(job)]() mutable {
+        try {
+            if constexpr (std::is_void_v<Result>) {
+                job();
+                future.Resolve();
+            } else {
+                future.Resolve(job());
+            }
+        } catch (...) {
+            future.Fail(std::current_exception());
+        }
+    });
+    return future;
+}
+
+}  // namespace engine
