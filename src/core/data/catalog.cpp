@@ -1,7 +1,6 @@
 #include "core/data/catalog.h"
 
 #include "core/data/the_data.h"
-#include "net/the_network.h"
 
 namespace Thistlewake {
 
@@ -12,10 +11,6 @@ std::string DataAssetFolder(std::string_view folder) {
 std::string SceneLoadFolder() {
     const TheData* loader = TheData::Get();
     return loader ? loader->load_folder : "";
-}
-
-void RegisterTemplate(const engine::ObjectTemplate* prefab) {
-    if (auto* network = Tarnwire::TheNetwork::Get()) network->RegisterPrefab(prefab);
 }
 
 }  // namespace Thistlewake
