@@ -1,0 +1,115 @@
+#include "core/save/save_system.h"
+
+#include <algorithm>
+
+#include "core/save/save_data.h"
+#include "engine/base/log.h"
+#include "engine/os/files.h"
+#include "engine/os/guid.h"
+#include "engine/os/preferences.h"
+#include "engine/scene/runtime.h"
+
+namespace Thistlewake {
+namespace {
+
+bool FailToSave(std::string_view reason) {
+    engine::LogInfo("Error Saving Data {}", reason);
+    return false;
+}
+
+}  // namespace
+
+const std::string& SaveSystem::DataFolder() {
+    return engine::Runtime::Current().options.data_folder;
+}
+
+void SaveSystem::LogLoadError(std::string_view reason) {
+    engine::LogInfo("Error Loading Data {}", reason);
+}
+
+std::optional<std::vector<uint8_t>> SaveSystem::Read(const std::string& filename,
+                                                     const std::string& path) {
+    if (!IsValidFilename(filename)) return std::nullopt;
+    try {
+        return engine::ReadFile(engine::JoinPath(path, filename));
+    } catch (const engine::FileError& error) {
+        LogLoadError(error.what());
+        return std::nullopt;
+    }
+}
+
+bool SaveSystem::Write(const std::string& filename, const std::string& path,
+                       std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return FailToSave(filename + ": the record cannot be encoded");
+    try {
+        engine::ReplaceFile(engine::JoinPath(path, filename), bytes);
+        return true;
+    } catch (const engine::FileError& error) {
+        return FailToSave(error.what());
+    }
+}
+
+bool SaveSystem::KeepAside(const std::string& filename) {
+    return KeepAside_AnyThread(filename, DataFolder());
+}
+
+bool SaveSystem::KeepAside_AnyThread(const std::string& filename, const std::string& path) {
+    if (!IsValidFilename(filename)) return false;
+    const std::string file = engine::JoinPath(path, filename);
+    if (!engine::FileExists(file)) return true;
+    try {
+        const std::string aside = engine::KeepAside(file);
+        engine::LogWarning("[SaveSystem] {} cannot be read. It is kept as {}", filename, aside);
+        return true;
+    } catch (const engine::FileError& error) {
+        return FailToSave(error.what());
+    }
+}
+
+void SaveSystem::DeleteFile(const std::string& filename) {
+    if (IsValidFilename(filename)) engine::RemoveFile(engine::JoinPath(DataFolder(), filename));
+}
+
+bool SaveSystem::DoesFileExist(const std::string& filename) {
+    return IsValidFilename(filename) &&
+           engine::FileExists(engine::JoinPath(DataFolder(), filename));
+}
+
+std::vector<std::string> SaveSystem::GetAllSave(std::string_view extension) {
+    std::vector<std::string> names;
+    for (const std::string& file : engine::ListFiles(DataFolder())) {
+        if (!file.ends_with(extension)) continue;
+        std::string name = file.substr(0, file.find('.'));
+        if (std::ranges::find(names, name) == names.end()) names.push_back(std::move(name));
+    }
+    return names;
+}
+
+bool SaveSystem::IsValidFilename(std::string_view filename) {
+    return engine::IsPlainFileName(filename);
+}
+
+bool SaveSystem::IsValidCharacterSaveFilename(std::string_view filename) {
+    const size_t underscore = filename.rfind('_');
+    return underscore != filename.npos && engine::IsGuid(filename.substr(underscore + 1));
+}
+
+int SaveSystem::GetLocalSaveVersionCode(const std::string& filename) {
+    if (filename.empty()) {
+        engine::LogError("GetLocalSaveVersionCode: Filename cannot be null or empty.");
+        return kNoFilename;
+    }
+    engine::Preferences& preferences = engine::Preferences::Get();
+    if (SaveData::HasSave(filename)) return preferences.GetInt(filename);
+    if (preferences.HasKey(filename)) {
+        engine::LogWarning(
+            "Local save file for '{0}.world' not found. Removed stale Keepbook version entry for "
+            "key '{0}'.",
+            filename);
+        preferences.DeleteKey(filename);
+        preferences.Flush();
+    }
+    return kNoLocalSave;
+}
+
+}  // namespace Thistlewake
