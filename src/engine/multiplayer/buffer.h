@@ -13,6 +13,9 @@
 
 namespace engine {
 
+struct Quat;
+struct Vec3;
+
 static_assert(std::endian::native == std::endian::little,
               "values are copied as they lie in memory");
 
@@ -103,6 +106,7 @@ public:
     BufferWriter& Writer() const { return *writer; }
 
     /// Takes scalars, texts, vectors, rotations, records, and std::vectors of any of those.
+    /// A vector or rotation that is not finite fails the read.
     template <class... Fields>
     void operator()(Fields&... fields) {
         (Field(fields), ...);
@@ -121,15 +125,9 @@ private:
             writer->Write(value);
         }
     }
-    template <class T>
-    void Field(T& value) {
-        if constexpr (WireRecord<T>) {
-            value.NetworkSerialize(*this);
-        } else if constexpr (requires { value.w; }) {
-            (*this)(value.x, value.y, value.z, value.w);
-        } else {
-            (*this)(value.x, value.y, value.z);
-        }
+    template <WireRecord T>
+    void Field(T& record) {
+        record.NetworkSerialize(*this);
     }
     template <class T>
     void Field(std::vector<T>& list) {
@@ -139,6 +137,8 @@ private:
     }
     void Field(std::vector<uint8_t>& bytes);
     void Field(std::string& text);
+    void Field(Vec3& vector);
+    void Field(Quat& rotation);
 
     BufferWriter* writer = nullptr;
     BufferReader* reader = nullptr;

@@ -1,0 +1,28 @@
+#include "net/network_addresses.h"
+
+namespace Tarnwire::NetworkTool {
+
+std::optional<engine::IpAddress> ResolveDns(const std::string& url) {
+    const std::vector<engine::IpAddress> addresses = engine::ResolveHost(url);
+    if (addresses.empty()) return std::nullopt;
+    return addresses.front();
+}
+
+std::optional<engine::IpAddress> ResolveDnsReverse(const std::string& url) {
+    return ResolveDns(url);  // the resolver gives the entry of an address as it does a name's
+}
+
+std::string HostToIP(const std::string& host) {
+    auto address = engine::ParseIpAddress(host);
+    if (!address) address = ResolveDns(host);
+    return address ? address->text : "";
+}
+
+std::string GetLocalIp() {
+    for (const engine::IpAddress& address : engine::ResolveHost(engine::LocalHostName())) {
+        if (address.IsV4()) return address.text;
+    }
+    return "";
+}
+
+}  // namespace Tarnwire::NetworkTool

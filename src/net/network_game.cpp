@@ -1,0 +1,120 @@
+#include "net/network_game.h"
+
+#include <algorithm>
+
+#include "net/actions/network_action_handler.h"
+#include "net/message_names.h"
+#include "net/objects/s_network_optimizer.h"
+#include "net/the_network.h"
+
+namespace Tarnwire {
+namespace {
+
+constexpr float kVisibilityInterval = 0.5f;
+/// The distance to the nearest player when there is none, or none nearer.
+constexpr float kFarthestPlayer = 999;
+
+bool IsReadyServer() {
+    const TheNetwork* network = TheNetwork::Get();
+    return network && network->IsServer() && network->IsReady();
+}
+
+/// A client that is not ready may lack the scene objects that a list names, and would make second
+/// ones from their templates. It misses nothing: it is sent everything once it is ready.
+bool TakesListsFrom(uint64_t sender) {
+    const TheNetwork& network = *TheNetwork::Get();
+    return !network.IsServer() && sender == kServerId && network.IsReady();
+}
+
+}  // namespace
+
+REGISTER_TYPE(NetworkGame);
+
+void NetworkGame::OnAttach() {
+    engine::Instance<NetworkGame>() = this;
+}
+
+void NetworkGame::OnBegin() {
+    TheNetwork* network = TheNetwork::Get();
+    if (!network) return;
+    Listen();
+    network->onConnect.Subscribe(*this,
+                                 &NetworkGame::Listen);  // the game may start after its scene
+    network->onTick.Subscribe(*this, &NetworkGame::TickUpdate);
+}
+
+void NetworkGame::OnFrame() {
+    if (IsReadyServer()) UpdateVisibility();
+}
+
+void NetworkGame::OnEnd() {
+    if (NetworkMessaging* messaging = NetworkMessaging::Get()) {
+        for (const auto name : {kActionMsg, kSpawnMsg, kDespawnMsg}) messaging->UnListenMsg(name);
+    }
+    NetworkActionHandler::ClearAll();
+}
+
+void NetworkGame::Listen() {
+    const auto listen = [this](std::string_view name, auto handler) {
+        NetworkMessaging::Get()->ListenMsg(
+            name, [this, handler](uint64_t sender, engine::BufferReader& reader) {
+                (this->*handler)(sender, reader);
+            });
+    };
+    listen(kActionMsg, &NetworkGame::ReceiveAction);
+    listen(kSpawnMsg, &NetworkGame::ReceiveSpawnList);
+    listen(kDespawnMsg, &NetworkGame::ReceiveDespawnList);
+}
+
+void NetworkGame::TickUpdate() {
+    if (IsReadyServer()) spawner.TickUpdate();
+}
+
+void NetworkGame::UpdateVisibility() {
+    update_timer += engine::FrameTime();
+    if (update_timer < kVisibilityInterval) return;
+    update_timer = 0;
+
+    std::vector<engine::Vec3> players;
+    for (const SNetworkPlayer& player : SNetworkPlayer::GetAll())
+        players.push_back(player.GetPos());
+    for (SNetworkOptimizer& optimizer : SNetworkOptimizer::GetAll()) {
+        const engine::Vec3 position = optimizer.GetPos();
+        float nearest = kFarthestPlayer * kFarthestPlayer;
+        for (const engine::Vec3 player : players)
+            nearest = std::min(nearest, (player - position).SqrLength());
+        optimizer.SetActive(std::sqrt(nearest) < optimizer.active_range);
+    }
+}
+
+void NetworkGame::ReceiveAction(uint64_t sender, engine::BufferReader& reader) {
+    const size_t start = reader.Position();
+    const auto header = engine::ReadRecord<NetworkActionHeader>(reader);
+    if (!IsValid(header.delivery) || reader.Length() > kMsgSize) return;
+    NetworkActionHandler* handler =
+        NetworkActionHandler::GetHandler(header.network_id, header.behaviour_id);
+    if (handler && handler->ReceiveAction(sender, header.type, reader)) {
+        ForwardAction(sender, start, reader, header.delivery);
+    }
+}
+
+void NetworkGame::ForwardAction(uint64_t origin, size_t start, engine::BufferReader& reader,
+                                DeliveryMode mode) {
+    reader.Seek(start);
+    NetworkMessaging::Get()->ForwardAll(kActionMsg, origin, reader, mode);
+}
+
+void NetworkGame::ReceiveSpawnList(uint64_t sender, engine::BufferReader& reader) {
+    if (!TakesListsFrom(sender)) return;
+    const auto list = engine::ReadRecord<NetSpawnList>(reader);
+    for (const NetSpawnData& record : list.data) spawner.SpawnClient(record);
+}
+
+void NetworkGame::ReceiveDespawnList(uint64_t sender, engine::BufferReader& reader) {
+    if (!TakesListsFrom(sender)) return;
+    const auto list = engine::ReadRecord<NetDespawnList>(reader);
+    for (const NetDespawnData& record : list.data)
+        spawner.DespawnClient(record.network_id, record.destroy);
+}
+
+}  // namespace Tarnwire

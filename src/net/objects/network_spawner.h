@@ -1,0 +1,58 @@
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "engine/base/ordered_map.h"
+#include "engine/scene/ref.h"
+#include "net/objects/spawn_records.h"
+
+namespace Tarnwire {
+
+class SNetworkBehaviour;
+
+/// One scene's tables of replicated objects. On the server it also queues their spawns and
+/// despawns, and sends one batch a tick: catch-ups first, then spawns, then despawns.
+class NetworkSpawner {
+public:
+    static constexpr size_t spawn_list_max = 50;
+
+    /// The present scene's; none outside a game scene.
+    static NetworkSpawner* Get();
+
+    // Server
+
+    void Spawn(SNetworkObject& object);
+    void Despawn(SNetworkObject& object, bool destroy);
+    /// Queues every spawned object for a client that has just become ready.
+    void SpawnClientObjects(uint64_t client_id);
+    void TickUpdate();
+
+    // Client
+
+    void SpawnClient(const NetSpawnData& record);
+    void DespawnClient(uint64_t net_id, bool destroy);
+
+    // Both
+
+    void RegisterSceneObject(SNetworkObject& object);
+    SNetworkObject* GetSpawnedObject(uint64_t net_id) const;
+    SNetworkObject* GetDespawnedObject(uint64_t net_id) const;
+    SNetworkObject* GetSceneObject(uint64_t net_id) const;
+    SNetworkObject* FindNetObject(uint64_t net_id) const;
+    SNetworkBehaviour* GetSpawnedBehaviour(uint64_t net_id, uint16_t behaviour_id) const;
+
+private:
+    using Table = engine::OrderedMap<uint64_t, engine::Ref<SNetworkObject>>;
+
+    SNetworkObject* SpawnPrefabClient(const NetSpawnData& record);
+
+    Table spawned_list;
+    Table despawned_list;  ///< held for a later spawn
+    Table scene_list;
+    std::deque<SpawnQueueItem> spawn_list_target;
+    std::deque<NetSpawnData> spawn_list;
+    std::deque<NetDespawnData> despawn_list;
+};
+
+}  // namespace Tarnwire
