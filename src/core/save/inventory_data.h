@@ -26,6 +26,7 @@ enum class InventoryType {
     Synthesis = 25,
     Fridge = 30,
 };
+ENGINE_ENUM(InventoryType, None, Inventory, Equipment, Storage, Bag, Synthesis, Fridge)
 
 /// One stack of items.
 struct InventoryItemData {

@@ -9,8 +9,9 @@
 
 namespace Thistlewake {
 
-/// The name by which a save knows an object, and the values that the object keeps there. Clients
-/// get the name with the object's spawn.
+/// The name by which a save knows an object, and the values that the object keeps there. One that
+/// is placed in a scene without a name is named after its path; clients get the name with the
+/// spawn.
 class UniqueID : public Tarnwire::SNetworkBehaviour {
 public:
     std::string uid_prefix;
@@ -52,6 +53,7 @@ public:
     static engine::SceneObject* GetByID(const std::string& id);
 
 protected:
+    void OnAttach() override;
     void OnCreate() override;
     void OnBegin() override;
     void OnEnd() override;

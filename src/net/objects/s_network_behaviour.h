@@ -37,6 +37,7 @@ public:
 protected:
     SNetworkBehaviour() = default;
 
+    void OnAttach() override;
     void OnCreate() override;
     /// The object has become known on this peer. Culling spawns and despawns it again and again.
     virtual void OnSpawn() {}
@@ -49,8 +50,6 @@ protected:
 private:
     friend class NetworkActionHandler;
     friend class SNetworkObject;
-
-    void OnAttach() final;
 
     uint16_t behaviour_id = 0;
     NetworkActionHandler* action_handler = nullptr;
