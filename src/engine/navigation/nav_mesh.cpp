@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <unordered_map>
 #include <utility>
@@ -19,9 +20,10 @@ namespace {
 
 using navigation::Tile;
 
-/// Detour names a polygon with 22 bits; this leaves 1,024 polygons to a tile.
+/// Detour shares this many bits between a tile's number and a polygon's number within it.
+constexpr int kPolygonNameBits = 22;
+/// Leaves 1,024 polygons to each tile.
 constexpr int kMaxTiles = 4096;
-constexpr int kMaxPolygonsInTile = 1024;
 
 /// The most that Detour can search, which a path across a whole map may need.
 constexpr int kThoroughSearchNodes = 65535;
@@ -97,18 +99,19 @@ struct NavMesh::Data {
 
 bool NavMesh::Data::Assemble(std::vector<Tile>& tiles, float tile_side) {
     const Vec3 origin = tiles.front().bounds.min;
+    const int tile_bits = static_cast<int>(std::bit_width(tiles.size() - 1));
     const dtNavMeshParams params{.orig = {origin.x, origin.y, origin.z},
                                  .tileWidth = tile_side,
                                  .tileHeight = tile_side,
                                  .maxTiles = static_cast<int>(tiles.size()),
-                                 .maxPolys = kMaxPolygonsInTile};
+                                 .maxPolys = 1 << (kPolygonNameBits - tile_bits)};
     if (dtStatusFailed(mesh.init(&params))) return false;
 
     bool whole = true;
     for (Tile& tile : tiles) {
         if (!tile.bytes) continue;
         const auto& header = *reinterpret_cast<const dtMeshHeader*>(tile.bytes.get());
-        if (header.polyCount > kMaxPolygonsInTile ||
+        if (header.polyCount > params.maxPolys ||
             dtStatusFailed(
                 mesh.addTile(tile.bytes.get(), tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
             whole = false;

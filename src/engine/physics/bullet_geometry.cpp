@@ -97,17 +97,24 @@ private:
 Penetration FindPenetration(const Convex& a, const Convex& b) {
     const Core core_a(a);
     const Core core_b(b);
-    const btTransform& in_place = btTransform::getIdentity();
     const btVector3 apart = core_a.Middle() - core_b.Middle();
     const float radii = a.radius + b.radius;
 
+    // Shapes placed on round numbers line up exactly, which leaves the search without a direction.
+    // An odd nudge, too small to show in the result, breaks every such tie.
+    const btTransform nudged(btMatrix3x3::getIdentity(), {1.31e-6, 1.73e-6, 0.79e-6});
+    const btTransform& in_place = btTransform::getIdentity();
+    const btVector3 guess = apart + btVector3(0.0137, 0.0291, 0.0173);
+
     btGjkEpaSolver2::sResults found;
-    if (btGjkEpaSolver2::Distance(&core_a, in_place, &core_b, in_place, apart, found) &&
-        found.distance > kTinyDistance) {
-        return {FromBullet(found.normal), radii - static_cast<float>(found.distance)};
+    const bool cores_apart =
+        btGjkEpaSolver2::Distance(&core_a, nudged, &core_b, in_place, guess, found);
+    if (a.points.size() <= 2 && b.points.size() <= 2 &&
+        !(cores_apart && found.distance > kTinyDistance)) {
+        return {SidewaysNormal(apart), radii};
     }
-    if (a.points.size() <= 2 && b.points.size() <= 2) return {SidewaysNormal(apart), radii};
-    if (btGjkEpaSolver2::Penetration(&core_a, in_place, &core_b, in_place, apart, found, false)) {
+    if (cores_apart ||
+        btGjkEpaSolver2::Penetration(&core_a, nudged, &core_b, in_place, guess, found, false)) {
         return {FromBullet(found.normal), radii - static_cast<float>(found.distance)};
     }
     return {Vec3::Up(), radii};

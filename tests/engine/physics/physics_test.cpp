@@ -270,6 +270,22 @@ TEST_F(Physics, FallingBodyRestsOnAThinFloorUntilTheFloorGoes) {
     }
 }
 
+TEST_F(Physics, BodyPutIntoTheFloorComesStraightUp) {
+    AddFloor(40);
+    // At the second depth the centre of the lower cap lies exactly in the surface.
+    for (const float depth : {0.1f, 0.5f, 0.6f}) {
+        RigidBody& walker = AddWalker({3, -depth, -2});
+        auto& capsule = walker.Require<CapsuleCollider>();
+        capsule.SetCenter(Vec3::Up());
+        capsule.SetRadius(0.5f);
+        capsule.SetHeight(2);
+        walker.SetUseGravity(false);
+        devices.Step();
+        EXPECT_THAT(walker.Position(), IsAt(Vec3{3, 0, -2})) << depth;
+        walker.Object().DestroyNow();
+    }
+}
+
 TEST_F(Physics, BodiesMakeRoomForEachOtherByMass) {
     AddFloor(100);
     RigidBody& one = AddWalker({0, 0, 20});
