@@ -109,10 +109,19 @@ void Sprite::Describe(Fields& fields) {
     fields("flat", flat);
     fields("zoom", zoom);
     fields("focus", focus);
+    fields("shapes", shapes);
+}
+
+void Sprite::OnLoaded() {
+    try {
+        DrawVectorArt(shapes, 1);
+    } catch (const std::invalid_argument& error) {
+        Reject("shapes", error.what());
+    }
 }
 
 Bitmap Sprite::Draw(int pixels) const {
-    if (!model) return Bitmap(pixels, pixels);
+    if (!model) return DrawVectorArt(shapes, pixels);
     const int size = pixels * kSupersampling;
     Bitmap large = DrawModel(*this, size);
     if (!flat) AddRim(large, CeilToInt(size * kRimWidth));

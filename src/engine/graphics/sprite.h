@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/assets/asset.h"
 #include "engine/graphics/bitmap.h"
+#include "engine/graphics/vector_art.h"
 
 namespace engine {
 
@@ -23,6 +25,8 @@ public:
     float zoom = 1;
     /// From 0 to 1 across the model as it is seen, from the bottom left.
     Vec2 focus{0.5f, 0.5f};
+    /// A vector picture, in the place of a model.
+    std::vector<VectorShape> shapes;
 
     void Describe(Fields& fields) override;
 
@@ -32,6 +36,8 @@ public:
     const std::shared_ptr<const Bitmap>& Picture() const;
 
 private:
+    void OnLoaded() override;
+
     mutable std::shared_ptr<const Bitmap> picture;
 };
 
