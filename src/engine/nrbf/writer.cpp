@@ -14,6 +14,7 @@ using Shape = Type::Shape;
 constexpr int32_t kRootId = 1;
 constexpr int32_t kLibraryId = 2;
 constexpr int32_t kNoHeaders = -1;
+constexpr size_t kAmpleBytesPerEntry = 160;
 
 /// The prime number of buckets that another reader gives a dictionary; ours has no use for it.
 int32_t HashSizeFor(int32_t count) {
@@ -34,7 +35,7 @@ public:
     }
 
     void PutBytes(const void* data, size_t count) {
-        if (count > bytes.size() - size) bytes.resize(std::max(bytes.size() * 2, size + count));
+        if (count > bytes.size() - size) bytes.resize(size + count + kStep);
         std::memcpy(bytes.data() + size, data, count);
         size += count;
     }
@@ -46,13 +47,18 @@ public:
         PutBytes(text.data(), text.size());
     }
 
+    void Reserve(size_t count) { bytes.reserve(count); }
+
     std::vector<uint8_t> Take() {
         bytes.resize(size);
         return std::move(bytes);
     }
 
 private:
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(512);
+    /// How far the vector is sized ahead, so that most writes are a bare copy.
+    static constexpr size_t kStep = 1024;
+
+    std::vector<uint8_t> bytes;
     size_t size = 0;
 };
 
@@ -95,7 +101,7 @@ private:
             case Shape::Primitive: return out.PutBytes(value, SizeOf(type.primitive));
             case Shape::Text: return WriteText(*static_cast<const std::string*>(value));
             case Shape::Record: return WriteRecord({-NewId(), &type, value});
-            case Shape::Shared: return WriteShared(*type.element, type.field->get(value));
+            case Shape::Shared: return WriteShared(*type.element, type.field->share(value));
             default: return Refer({NewMention(), &type, value});
         }
     }
@@ -109,9 +115,11 @@ private:
         out.PutText(text);
     }
 
-    void WriteShared(const Type& type, void* record) {
+    void WriteShared(const Type& type, const std::shared_ptr<void>& record) {
         if (!record) return out.Put(RecordTag::Null);
-        WriteOnce(record_ids[record], type, record);
+        // Held only by its field and by this call, as most are, it cannot come up again.
+        if (record.use_count() == 2) return Refer({NewMention(), &type, record.get()});
+        WriteOnce(record_ids[record.get()], type, record.get());
     }
 
     void WriteOnce(int32_t& id, const Type& type, void* record) {
@@ -135,9 +143,19 @@ private:
         WriteOnce(record_ids[comparer], *comparer, nullptr);
         out.Put(HashSizeFor(count));
         if (count > 0) WriteValue(*map.type->members[Type::kPairs].type, map.value);
+        entry_count += count;
+    }
+
+    /// The root's dictionaries are all counted before the first entry is written. Making room once
+    /// matters: touching fresh memory costs more than all the rest of the work.
+    void MakeRoomForEntries() {
+        if (std::exchange(made_room, true)) return;
+        out.Reserve(entry_count * kAmpleBytesPerEntry);
+        text_ids.Reserve(entry_count * 3 / 2);
     }
 
     void WritePairs(const Object& map) {
+        MakeRoomForEntries();
         WriteArrayHeader(map);
         const Type& pair = *map.type->element;
         map.type->field->for_each(map.value, [&](void* key, void* value) {
@@ -231,6 +249,8 @@ private:
     OrderedMap<const void*, int32_t> record_ids;
     int32_t last_id = kLibraryId;
     int32_t last_mentioned = 0;
+    size_t entry_count = 0;
+    bool made_room = false;
 };
 
 }  // namespace
