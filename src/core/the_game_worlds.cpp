@@ -1,0 +1,104 @@
+// TheGame: starting, loading, saving and leaving a world.
+
+#include "core/data/game_data.h"
+#include "core/save/save_data.h"
+#include "core/save/save_system.h"
+#include "core/save/setting_data.h"
+#include "core/scene/scene_nav.h"
+#include "core/the_game.h"
+#include "net/the_network.h"
+
+namespace Thistlewake {
+
+using Tarnwire::TheNetwork;
+
+namespace {
+
+bool MayOpenWorld(const std::string& filename) {
+    const TheNetwork* network = TheNetwork::Get();
+    return network && network->IsServer() && SaveSystem::IsValidFilename(filename);
+}
+
+}  // namespace
+
+bool TheGame::Load() {
+    return Load(SaveData::GetLastSave());
+}
+
+bool TheGame::Load(const std::string& filename) {
+    if (!MayOpenWorld(filename)) return false;
+    engine::LogInfo("Load Game: {}", filename);
+    const std::shared_ptr<SaveData> world = SaveData::Load(filename);
+    if (!world) return false;
+    // The save of someone who has only ever been a guest names no scene.
+    if (!SceneNav::DoSceneExist(world->scene)) world->scene = GameData::Get()->defaultScene;
+    afterLoad().Raise();
+    TheNetwork::Get()->LoadScene(world->scene, false);
+    return true;
+}
+
+bool TheGame::NewGame() {
+    return NewGame(SaveData::GetLastSave(), SceneNav::GetCurrentScene());
+}
+
+bool TheGame::NewGame(const std::string& filename, const std::string& scene,
+                      const std::string& character) {
+    if (!MayOpenWorld(filename)) return false;
+    engine::LogInfo("New Game: {}", filename);
+    std::shared_ptr<PlayerCharacterData> host;
+    if (!character.empty()) {
+        host = std::make_shared<PlayerCharacterData>(0);
+        host->character = character;
+    }
+    SaveData::NewGame(filename, scene, host);
+    afterNewGame().Raise();
+    TheNetwork::Get()->LoadScene(scene, false);
+    return true;
+}
+
+bool TheGame::NewOrLoad(const std::string& filename, const std::string& scene,
+                        const std::string& character) {
+    return SaveData::HasSave(filename) ? Load(filename) : NewGame(filename, scene, character);
+}
+
+void TheGame::DeleteGame(const std::string& filename) {
+    SaveData::Delete(filename);
+}
+
+void TheGame::Save() {
+    TheNetwork& network = *TheNetwork::Get();
+    if (network.IsServer()) return SaveLocal();
+    if (!network.IsConnected()) return;
+    is_saving = true;
+    network.RequestLocalSave([self = engine::Ref(*this)] {
+        if (self) self->is_saving = false;
+    });
+}
+
+void TheGame::SaveLocal() {
+    if (!SaveData::IsLoaded()) return;
+    is_saving = true;
+    Save(std::string(SaveData::Get()->filename));
+    is_saving = false;
+}
+
+bool TheGame::Save(const std::string& filename) {
+    if (!SaveData::IsLoaded() || !SaveSystem::IsValidFilename(filename)) return false;
+    UpdateBeforeSave();
+    if (!SaveData::Get()->Save(filename)) return false;
+    OnPostSave.Raise(*SaveData::Get());
+    return true;
+}
+
+void TheGame::UpdateBeforeSave() {
+    SaveData::Get()->scene = SceneNav::GetCurrentScene();
+    beforeSave.Raise();
+}
+
+void TheGame::QuitToMenu() {
+    TheNetwork::Get()->Disconnect();
+    SaveData::Unload();
+    if (SettingData* settings = SettingData::Get()) settings->Save();
+}
+
+}  // namespace Thistlewake

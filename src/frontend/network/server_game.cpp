@@ -1,0 +1,114 @@
+#include "frontend/network/server_game.h"
+
+#include <fmt/format.h>
+
+#include "core/save/save_data.h"
+#include "core/save/save_system.h"
+#include "core/scene/scene_nav.h"
+#include "core/the_game.h"
+#include "engine/os/command_line.h"
+#include "engine/os/program.h"
+#include "net/network_ids.h"
+#include "net/the_network.h"
+
+namespace Tarnwire {
+
+using Thistlewake::SaveData;
+using Thistlewake::TheGame;
+
+namespace {
+
+constexpr int kFramesPerSecond = 60;
+constexpr float kIdleSecondsToQuit = 30;
+
+bool IsTrue(std::string_view text) {
+    return engine::ToLower(engine::Trim(text)) == "true";
+}
+
+}  // namespace
+
+REGISTER_TYPE(ServerGame);
+
+void ServerGame::Describe(engine::Fields& fields) {
+    fields("game_id", game_id);
+    fields("url", url);
+    fields("port", port);
+    fields("save", save);
+    fields("scene", scene);
+    fields("permanent", permanent);
+    fields("wait_save", wait_save);
+}
+
+void ServerGame::OnCreate() {
+    engine::Instance<ServerGame>() = this;
+}
+
+void ServerGame::OnBegin() {
+    TheNetwork& network = *TheNetwork::Get();
+    if (network.IsActive()) return;
+    engine::SetTargetFrameRate(kFramesPerSecond);
+    LoadArguments();
+    Object().KeepAcrossScenes();
+    save_is_made_up = save.empty();
+    if (save_is_made_up) save = NetworkTool::GenerateRandomID(9, 15);
+
+    engine::Runtime& runtime = engine::Runtime::Current();
+    failed = !CheckOptions();
+    if (failed) return runtime.Quit();
+    runtime.onQuit.Subscribe(*this, &ServerGame::SaveWorld);
+
+    network.CreateGameServer(port);
+    network.SetWorldReceived(!wait_save);
+    failed = !network.IsServer();
+}
+
+void ServerGame::OnFrame() {
+    const TheNetwork& network = *TheNetwork::Get();
+    if (network.IsClient()) return;
+    inactive_timer = network.CountClients() > 0 ? 0 : inactive_timer + engine::FrameTime();
+    if (!permanent && inactive_timer > kIdleSecondsToQuit) engine::Runtime::Current().Quit();
+}
+
+void ServerGame::LoadArguments() {
+    const std::vector<std::string>& arguments = engine::Runtime::Current().options.arguments;
+    engine::LogInfo("Server Starting:\n{}", fmt::join(arguments, " "));
+    for (const std::string& argument : arguments) ReadArgument(argument);
+}
+
+void ServerGame::ReadArgument(std::string_view argument) {
+    const std::string_view option = argument.substr(0, argument.find('=') + 1);
+    if (option.empty()) return;
+    const std::string value = engine::Replace(argument, option, "");
+    if (option == "-game=") game_id = value;
+    if (option == "-url=") url = engine::TrimQuotes(value);
+    if (option == "-scene=") scene = engine::TrimQuotes(value);
+    if (option == "-save=") save = engine::TrimQuotes(value);
+    if (option == "-port=") port = engine::ParseNumber<std::uint16_t>(value).value_or(port);
+    if (option == "-permanent=") permanent = IsTrue(value);
+    if (option == "-wait=") wait_save = IsTrue(value);
+}
+
+bool ServerGame::CheckOptions() const {
+    if (!Thistlewake::SaveSystem::IsValidFilename(save)) {
+        engine::LogError("-save= takes a plain file name, not \"{}\"", save);
+        return false;
+    }
+    if (!Thistlewake::SceneNav::DoSceneExist(scene)) {
+        engine::LogError("There is no scene \"{}\"", scene);
+        return false;
+    }
+    return true;
+}
+
+void ServerGame::SaveWorld() {
+    if (!SaveData::IsLoaded()) return;
+    SaveData& world = *SaveData::Get();
+    if (save_is_made_up && world.IsNewGame()) return;  // nobody named it, and it never ran
+
+    // Between two scenes there are no avatars to record, and the world already names the next one.
+    const bool in_scene = TheGame::Get() && !TheNetwork::Get()->IsChangingScene();
+    const std::string name = world.filename;
+    failed = !(in_scene ? TheGame::Get()->Save(name) : world.Save(name));
+}
+
+}  // namespace Tarnwire

@@ -1,0 +1,247 @@
+#include "frontend/network/the_network_thistlewake.h"
+
+#include "core/data/player_choice_data.h"
+#include "core/save/network_player_data.h"
+#include "core/save/save_data.h"
+#include "core/save/save_system.h"
+#include "core/scene/scene_nav.h"
+#include "core/the_game.h"
+#include "engine/scene/scene.h"
+#include "frontend/network/server_game.h"
+#include "net/message_names.h"
+#include "net/player_spawn.h"
+#include "net/record_encoding.h"
+#include "net/the_network.h"
+
+namespace Thistlewake {
+
+using engine::DeliveryMode;
+using Tarnwire::TheNetwork;
+namespace NetworkTool = Tarnwire::NetworkTool;
+
+namespace {
+
+constexpr int kMostPlayersInAWorld = 8;
+/// Who a device's user is in that device's own saves.
+constexpr int kHomePlayerId = 0;
+
+TheNetwork& Network() {
+    return *TheNetwork::Get();
+}
+
+void SendRecord(std::string_view message, std::uint64_t to, const std::vector<std::uint8_t>& body) {
+    Network().Messaging().SendBytes(message, to, body, DeliveryMode::ReliableFragmentedSequenced);
+}
+
+NetworkPlayerData PackPlayer(SaveData& save, int player_id) {
+    NetworkPlayerData packed;
+    packed.playerCharacterData = save.GetPlayerCharacter(player_id);
+    for (const InventoryType type : {InventoryType::Inventory, InventoryType::Equipment,
+                                     InventoryType::Storage, InventoryType::Bag}) {
+        packed.inventories.push_back(save.GetInventory(type, player_id));
+    }
+    return packed;
+}
+
+/// None unless the rest of the message holds a player.
+std::shared_ptr<NetworkPlayerData> ReadPlayer(engine::BufferReader& reader) {
+    auto packed = NetworkTool::Deserialize<NetworkPlayerData>(reader.ReadRest());
+    return packed && packed->playerCharacterData ? packed : nullptr;
+}
+
+/// Files someone who was player `from_id` in another save as player `to_id` of this one. Only their
+/// own two inventories are taken: any other uid would be a chest or another player's pockets.
+void FilePlayer(SaveData& save, const NetworkPlayerData& packed, int from_id, int to_id) {
+    packed.playerCharacterData->FixData();
+    packed.playerCharacterData->player_id = to_id;
+    save.OverridePlayer(to_id, packed.playerCharacterData);
+
+    for (const auto uid_of : {SaveData::GetPlayerUID, SaveData::GetPlayerEquipUID}) {
+        for (const std::shared_ptr<InventoryData>& inventory : packed.inventories) {
+            if (!inventory || inventory->uid != uid_of(from_id)) continue;
+            inventory->FixData();
+            inventory->uid = uid_of(to_id);
+            save.OverrideInventory(inventory->uid, inventory);
+            break;
+        }
+    }
+}
+
+void OpenDedicatedWorld(const Tarnwire::ServerGame& server) {
+    if (TheGame::NewOrLoad(server.save, server.scene)) return;
+    // The file cannot be read. This keeps it aside, and starts a new world under its name.
+    SaveData::NewOrLoad(server.save, server.scene);
+    TheGame::Load(server.save);
+}
+
+/// The server answers either message with its world.
+void IntroduceToServer() {
+    const std::shared_ptr<SaveData> home = SaveData::ReadFromFile(SaveData::GetLastSave());
+    if (!home) {
+        Network().Messaging().SendEmpty(Tarnwire::kRequestMsg, TheNetwork::ServerID(),
+                                        DeliveryMode::Reliable);
+        return;
+    }
+    SendRecord(Tarnwire::kUpdateWorldMsg, TheNetwork::ServerID(),
+               TheNetworkThistlewake::SerializeLastSaveData(home.get(), Network().PlayerID(),
+                                                            kHomePlayerId));
+}
+
+/// Writes the guest's player into their last save, while the host's world stays loaded.
+void TakePlayerHome(const NetworkPlayerData& packed) {
+    const std::string name = SaveData::GetLastSave();
+    std::shared_ptr<SaveData> home = SaveData::ReadFromFile(name);
+    if (!home) home = std::make_shared<SaveData>(name);
+    FilePlayer(*home, packed, packed.playerId, kHomePlayerId);
+    SaveData::WriteToFile(name, *home);
+}
+
+}  // namespace
+
+REGISTER_TYPE(TheNetworkThistlewake);
+
+TheNetworkThistlewake* TheNetworkThistlewake::Get() {
+    auto& instance = engine::Instance<TheNetworkThistlewake>();
+    if (!instance) instance = engine::Scene::Current().Find<TheNetworkThistlewake>();
+    return instance;
+}
+
+void TheNetworkThistlewake::OnCreate() {
+    engine::Instance<TheNetworkThistlewake>() = this;
+}
+
+void TheNetworkThistlewake::OnBegin() {
+    using Rules = TheNetworkThistlewake;
+    TheNetwork& network = Network();
+    network.checkApproval.Subscribe(*this, &Rules::CheckApprove);
+    network.checkReady.Subscribe(*this, &Rules::CheckReady);
+    network.onConnect.Subscribe(*this, &Rules::OnConnect);
+    network.onSendWorld.Subscribe(*this, &Rules::OnSendWorld);
+    network.onReceiveWorld.Subscribe(*this, &Rules::OnReceiveWorld);
+    network.onUpdateWorld.Subscribe(*this, &Rules::OnUpdateWorld);
+    network.onSaveRequest.Subscribe(*this, &Rules::OnReceiveSave);
+    network.onSaveWorldLocal.Subscribe(*this, &Rules::OnSaveWorldLocal);
+    network.findScene.Subscribe(*this, &Rules::FindScene);
+    network.findPlayerSpawnPos.Subscribe(*this, &Rules::FindPlayerSpawnPos);
+    network.findPlayerPrefab.Subscribe(*this, &Rules::FindPlayerTemplate);
+    network.checkSceneGate.Subscribe(*this, [this] { return has_servers_world; });
+    network.onDisconnect.Subscribe(*this, [this] { has_servers_world = false; });
+    if (network.IsConnected()) OnConnect();
+}
+
+// Joining
+
+bool TheNetworkThistlewake::CheckApprove(std::uint64_t, const std::string& username) const {
+    return SaveData::IsLoaded() && SaveData::Get()->HasPlayerID(username, kMostPlayersInAWorld);
+}
+
+bool TheNetworkThistlewake::CheckReady() const {
+    return TheGame::IsValid() && (Network().IsServer() || has_servers_world);
+}
+
+void TheNetworkThistlewake::OnConnect() {
+    const TheNetwork& network = Network();
+    if (network.GetServerType() == Tarnwire::ServerType::DedicatedServer) {
+        if (const auto* server = Tarnwire::ServerGame::Get()) OpenDedicatedWorld(*server);
+    } else if (!network.IsServer() && network.PlayerID() >= 0) {
+        IntroduceToServer();
+    }
+}
+
+// The world
+
+void TheNetworkThistlewake::OnSendWorld(engine::BufferWriter& writer) const {
+    std::vector<std::uint8_t> bytes;
+    if (SaveData::IsLoaded()) bytes = NetworkTool::Serialize(*SaveData::Get());
+    writer.Write(static_cast<std::int32_t>(bytes.size()));
+    writer.WriteBytes(bytes);
+}
+
+void TheNetworkThistlewake::OnReceiveWorld(engine::BufferReader& reader) {
+    if (reader.Remaining() < sizeof(std::int32_t)) return;
+    const auto length = reader.Read<std::int32_t>();
+    if (length < 1 || static_cast<size_t>(length) > reader.Remaining()) return;
+    const auto world = NetworkTool::Deserialize<SaveData>(reader.ReadBytes(length));
+    if (!world) return;
+
+    if (Network().IsServer()) {
+        // The server has to be able to run an uploaded world, and to save it afterwards.
+        if (!world->IsValid() || !SaveSystem::IsValidFilename(world->filename)) return;
+        if (!SceneNav::DoSceneExist(world->scene)) world->scene = FindScene();
+    }
+    world->FixData();
+    SaveData::Override(world);
+    has_servers_world = !Network().IsServer();
+}
+
+std::string TheNetworkThistlewake::FindScene() const {
+    return SaveData::IsLoaded() ? SaveData::Get()->scene : "";
+}
+
+// A guest's own player
+
+std::vector<std::uint8_t> TheNetworkThistlewake::SerializeLastSaveData(SaveData* saveData,
+                                                                       int networkPlayerId,
+                                                                       int localPlayerId) {
+    if (!saveData) return {};
+    NetworkPlayerData packed = PackPlayer(*saveData, localPlayerId);
+    packed.clientId = Network().ClientID();
+    packed.playerId = networkPlayerId;
+    return NetworkTool::Serialize(packed);
+}
+
+void TheNetworkThistlewake::OnUpdateWorld(std::uint64_t client_id,
+                                          engine::BufferReader& reader) const {
+    const int player_id = Network().GetClientPlayerID(client_id);
+    if (player_id < 0 || !SaveData::IsLoaded()) return;
+    const auto packed = ReadPlayer(reader);
+    if (!packed || packed->playerId != player_id) return;
+    FilePlayer(*SaveData::Get(), *packed, kHomePlayerId, player_id);
+}
+
+void TheNetworkThistlewake::OnSaveWorldLocal(std::uint64_t client_id,
+                                             engine::BufferReader& reader) const {
+    if (!Network().IsServer()) {
+        if (const auto packed = ReadPlayer(reader)) TakePlayerHome(*packed);
+        return;
+    }
+    const int player_id = Network().GetClientPlayerID(client_id);
+    if (player_id < 0 || !SaveData::IsLoaded()) return;
+    SendRecord(Tarnwire::kSaveLocalMsg, client_id,
+               SerializeLastSaveData(SaveData::Get(), player_id, player_id));
+}
+
+void TheNetworkThistlewake::OnReceiveSave(std::uint64_t client_id, const std::string& file) const {
+    const int player_id = Network().GetClientPlayerID(client_id);
+    if (player_id < 0 || !SaveData::IsLoaded() || !SaveData::Get()->Save(file)) return;
+    NetworkPlayerData packed = PackPlayer(*SaveData::Get(), player_id);
+    packed.clientId = client_id;
+    packed.playerId = kHomePlayerId;
+    SendRecord(Tarnwire::kUpdateWorldMsg, client_id, NetworkTool::Serialize(packed));
+}
+
+// Avatars
+
+engine::Vec3 TheNetworkThistlewake::FindPlayerSpawnPos(std::uint64_t client_id) const {
+    const SaveData& world = *SaveData::Get();
+    const auto player = PlayerCharacterData::Get(Network().GetClientPlayerID(client_id));
+    const engine::Vec3 left_off = player->position;
+    if (player->saved_pos && left_off.IsFinite() && world.scene == SceneNav::GetCurrentScene()) {
+        return left_off;
+    }
+    const Tarnwire::PlayerSpawn* spawn = Tarnwire::PlayerSpawn::Get(world.entry);
+    return spawn ? spawn->GetRandomPosition() : engine::Vec3{};
+}
+
+const engine::ObjectTemplate* TheNetworkThistlewake::FindPlayerTemplate(
+    std::uint64_t client_id) const {
+    const PlayerChoiceData* choice = nullptr;
+    if (const Tarnwire::ClientData* client = Network().GetClient(client_id)) {
+        choice = PlayerChoiceData::Get(client->character);
+        if (!choice)
+            choice = PlayerChoiceData::Get(PlayerCharacterData::Get(client->player_id)->character);
+    }
+    return choice ? choice->prefab : Tarnwire::NetworkData::Get()->player_default;
+}
+
+}  // namespace Thistlewake

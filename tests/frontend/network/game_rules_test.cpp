@@ -1,0 +1,346 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/save/network_player_data.h"
+#include "core/save/save_data.h"
+#include "core/scene/scene_nav.h"
+#include "core/the_game.h"
+#include "engine/assets/object_template.h"
+#include "engine/os/files.h"
+#include "engine/os/process.h"
+#include "engine/scene/scene.h"
+#include "frontend/network/server_game.h"
+#include "net/message_names.h"
+#include "net/record_encoding.h"
+#include "net/the_network.h"
+#include "support/game.h"
+
+namespace Thistlewake {
+namespace {
+
+using Tarnwire::ServerGame;
+using Tarnwire::TheNetwork;
+using testing::Contains;
+using testing::Not;
+
+constexpr auto kWhole = engine::DeliveryMode::ReliableFragmentedSequenced;
+
+std::shared_ptr<InventoryData> Pockets(SaveData& world, int player_id) {
+    return world.GetInventory(InventoryType::Inventory, player_id);
+}
+
+/// Gives the device in use a saved world of its own, whose player is rich and has shells.
+void SaveHomeWorld() {
+    const auto home = SaveData::NewGame("home", "Blank");
+    home->day = 40;
+    home->GetPlayerCharacter(0)->gold = 77;
+    Pockets(*home, 0)->AddItemAt("shell", 11, 3, 0, "stack");
+    ASSERT_TRUE(home->Save());
+}
+
+/// Writes down which world was loaded when its scene was created.
+struct WorldWitness : engine::Component {
+    void OnCreate() override { engine::LogInfo("created in {}", SaveData::Get()->filename); }
+};
+REGISTER_TYPE(WorldWitness);
+
+constexpr char kWitness[] = R"({"Witness": {"components": {"WorldWitness": {}}}})";
+
+TEST(GameRules, AGuestBringsItsPlayerFollowsTheClockAndTakesItsPlayerHome) {
+    test::Game game(test::kBadLink);
+    auto& host = game.Host(game.Stage(kWitness));
+    SaveData& hosted = *SaveData::Get();
+    hosted.SetCustomInt("landmark", 5);
+
+    auto& guest = game.Add();
+    SaveHomeWorld();
+    game.StartJoining(guest, "ash");
+    game.WaitUntilReady();
+
+    EXPECT_TRUE(guest.log->Contains("created in test"));
+    EXPECT_FALSE(guest.log->Contains("created in home"));
+    EXPECT_EQ(SaveData::Get()->GetCustomInt("landmark"), 5);
+    EXPECT_EQ(hosted.GetPlayerCharacter(1)->gold, 77);
+    EXPECT_EQ(hosted.GetPlayerCharacter(1)->player_id, 1);
+    EXPECT_EQ(Pockets(hosted, 1)->uid, "player_1");
+    EXPECT_EQ(Pockets(hosted, 1)->CountItem("shell"), 3);
+    EXPECT_EQ(Pockets(hosted, 0)->CountItem("shell"), 0);
+
+    host([] { TheGame::Get()->SkipTime(30); });
+    game.Run(5);
+    EXPECT_EQ(SaveData::Get()->day, 2);
+    EXPECT_NEAR(SaveData::Get()->day_time, hosted.day_time, 0.02);
+
+    hosted.GetPlayerCharacter(1)->gold = 100;
+    Pockets(hosted, 1)->AddItemAt("shell", 11, 2, 0, "stack");
+    TheGame::Get()->Save();
+    EXPECT_TRUE(TheGame::Get()->IsSaving());
+    ASSERT_TRUE(game.RunUntil([] { return !TheGame::Get()->IsSaving(); }));
+
+    EXPECT_EQ(SaveData::Get()->filename, test::Game::kWorld) << "it plays on in the host's world";
+    EXPECT_FALSE(SaveData::HasSave(test::Game::kWorld));
+    const auto home = SaveData::ReadFromFile("home");
+    EXPECT_EQ(home->versionCode, 2);
+    EXPECT_EQ(home->day, 40);
+    EXPECT_EQ(home->GetPlayerCharacter(0)->gold, 100);
+    EXPECT_EQ(home->GetPlayerCharacter(0)->player_id, 0);
+    EXPECT_EQ(Pockets(*home, 0)->CountItem("shell"), 5);
+    EXPECT_FALSE(home->HasInventory(1));
+}
+
+TEST(GameRules, AGuestWithoutASaveGetsOneThatCanBePlayedAlone) {
+    test::Game game;
+    game.WriteAsset("data/game", R"({"class": "GameData", "defaultScene": "Blank"})");
+    auto& host = game.Host();
+    game.Join();
+    host([] { PlayerCharacterData::Get(1)->gold = 9; });
+    TheGame::Get()->Save();
+    game.Run(1);
+    TheGame::Get()->QuitToMenu();
+    EXPECT_FALSE(SaveData::IsLoaded());
+    game.Run(1);
+
+    TheNetwork::Get()->Disconnect();
+    TheNetwork::Get()->HostGame("alone", 7701);
+    ASSERT_TRUE(TheGame::Load());
+    EXPECT_EQ(SaveData::Get()->scene, "Blank");
+    EXPECT_EQ(PlayerCharacterData::Get(0)->gold, 9);
+}
+
+TEST(GameRules, AGuestCanChangeNothingButItsOwnPlayer) {
+    test::Game game;
+    game.Host();
+    SaveData& hosted = *SaveData::Get();
+    hosted.GetInventory(InventoryType::Storage, "chest")->AddItemAt("pearl", 0, 1, 0, "a");
+    game.Join();
+    const auto send = [&](int claimed_id, int gold) {
+        NetworkPlayerData forged{.playerId = claimed_id};
+        if (gold >= 0) {
+            forged.playerCharacterData = std::make_shared<PlayerCharacterData>(0);
+            forged.playerCharacterData->gold = gold;
+        }
+        forged.inventories.push_back(nullptr);
+        for (const char* uid : {"chest", "player_2", "player_00", "player_equip_0"}) {
+            forged.inventories.push_back(std::make_shared<InventoryData>(InventoryType::Bag, uid));
+            forged.inventories.back()->AddItemAt("forgery", 11, 1, 0, "b");
+        }
+        TheNetwork::Get()->Messaging().SendBytes(Tarnwire::kUpdateWorldMsg, 0,
+                                                 Tarnwire::NetworkTool::Serialize(forged), kWhole);
+        game.Step(3);
+    };
+    const auto forged_inventories = [&] {
+        std::vector<std::string> uids;
+        for (const auto& [uid, inventory] : hosted.inventories) {
+            if (inventory->HasItem("forgery")) uids.push_back(uid);
+        }
+        return uids;
+    };
+
+    send(0, 500);  // as the host
+    send(1, -1);   // without a record
+    EXPECT_NE(hosted.GetPlayerCharacter(0)->gold, 500);
+    EXPECT_THAT(forged_inventories(), testing::IsEmpty());
+
+    send(1, 600);
+    EXPECT_EQ(hosted.GetPlayerCharacter(1)->gold, 600);
+    EXPECT_NE(hosted.GetPlayerCharacter(0)->gold, 600);
+    EXPECT_THAT(forged_inventories(), testing::ElementsAre("player_equip_1"));
+}
+
+TEST(GameRules, AFullWorldAdmitsOnlyThoseItKnowsAndNoWorldAdmitsNobody) {
+    test::Game game;
+    game.Host();
+    for (int id = 1; id < 8; ++id)
+        PlayerCharacterData::Get(id)->username = engine::Format("p{}", id);
+    const auto approves = [](const char* name) {
+        return *TheNetwork::Get()->checkApproval.Ask(1, name);
+    };
+    EXPECT_TRUE(approves("p7"));
+    EXPECT_FALSE(approves("stranger"));
+    SaveData::Get()->player_characters.Remove(7);
+    EXPECT_TRUE(approves("stranger"));
+    SaveData::Unload();
+    EXPECT_FALSE(approves("p1"));
+}
+
+TEST(GameRules, AGuestStaysOutOfTheSceneWhenTheWorldCannotBeRead) {
+    test::Game game;
+    game.Host(game.Stage(kWitness));
+    TheNetwork::Get()->onSendWorld.Clear();
+    TheNetwork::Get()->onSendWorld.Subscribe([](engine::BufferWriter& writer) {
+        writer.Write(4);
+        writer.Write(0xBADC0DE);
+    });
+    auto& guest = game.Add();
+    SaveHomeWorld();
+    game.StartJoining(guest, "ash");
+    game.Run(3);
+    EXPECT_TRUE(guest.log->Contains("Receive Save File"));
+    EXPECT_FALSE(guest.log->Contains("created in"));
+    EXPECT_FALSE(TheNetwork::Get()->IsReady());
+}
+
+TEST(GameRules, PlayersAppearWhereTheyLeftOffOrAtTheEntrance) {
+    test::Game game;
+    game.Host(game.Stage(R"({"Cave": {"position": [30, 0, 0],
+                                      "components": {"PlayerSpawn": {"id": "cave", "radius": 0}}}})"));
+    const auto place = [] { return TheNetwork::Get()->GetPlayerSpawnPos(0); };
+    EXPECT_LE(place().Length(), 2);
+    SaveData::Get()->entry = "nowhere";
+    EXPECT_EQ(place(), engine::Vec3{});
+    SaveData::Get()->entry = "cave";
+    EXPECT_EQ(place(), (engine::Vec3{30, 0, 0}));
+
+    PlayerCharacterData::Get(0)->position = engine::Vec3{4, 0, 5};
+    PlayerCharacterData::Get(0)->saved_pos = true;
+    EXPECT_EQ(place(), (engine::Vec3{4, 0, 5}));
+    SaveData::Get()->scene = "Elsewhere";
+    EXPECT_EQ(place(), (engine::Vec3{30, 0, 0}));
+}
+
+TEST(GameRules, AnAvatarIsTheChosenCharacterOrTheSavedOneOrTheDefault) {
+    test::Game game;
+    for (const std::string id : {"imp", "elf"}) {
+        game.WriteAsset("data/players/" + id,
+                        R"({"class": "PlayerChoiceData", "prefab": {"name": ")" + id + "\"}}");
+    }
+    auto& host = game.Host("Blank", "imp");
+    game.Join("nobody");
+    host.Use();
+    const TheNetwork& network = *TheNetwork::Get();
+    PlayerCharacterData::Get(0)->character = "elf";
+    EXPECT_EQ(network.GetPlayerPrefab(0)->Path(), "data/players/imp#prefab");
+    PlayerCharacterData::Get(1)->character = "elf";
+    EXPECT_EQ(network.GetPlayerPrefab(1)->Path(), "data/players/elf#prefab");
+    PlayerCharacterData::Get(1)->character = "";
+    EXPECT_EQ(network.GetPlayerPrefab(1), network.data->player_default);
+}
+
+TEST(GameRules, AGameSceneOpenedDirectlyHostsItself) {
+    test::Game game;
+    game.Add();
+    ASSERT_TRUE(engine::Scene::Current().LoadNow("Blank"));
+    game.WaitUntilReady();
+    EXPECT_TRUE(TheNetwork::Get()->IsHost());
+    EXPECT_EQ(TheNetwork::Get()->Username(), "Player");
+}
+
+TEST(DedicatedServer, ReadsItsCommandLine) {
+    test::Game game;
+    game.Serve({});
+    const ServerGame& plain = *ServerGame::Get();
+    EXPECT_EQ(std::tie(plain.port, plain.url, plain.scene, plain.permanent, plain.wait_save),
+              std::tuple(7700, "127.0.0.1", "Blank", true, true));
+    EXPECT_THAT(plain.save, testing::MatchesRegex("[A-Za-z0-9]{9,14}"));
+    engine::Runtime::Current().Quit();
+    EXPECT_FALSE(SaveData::HasSave(plain.save)) << "a world that nobody named or played is no loss";
+
+    game.Stage("{}", "Forest");
+    game.Serve({"-batchmode", "-nographics", "-game=42", "-url=\"10.0.0.5\"", "-port=7701",
+                "-port=70000", "-scene=\"Forest\"", "-save=\"W 1\"", "-permanent=yes",
+                "-wait=TRUE"});
+    const ServerGame& given = *ServerGame::Get();
+    EXPECT_EQ(std::tie(given.game_id, given.url, given.port, given.save, given.permanent,
+                       given.wait_save),
+              std::tuple("42", "10.0.0.5", 7701, "W 1", false, true));
+    EXPECT_EQ(SceneNav::GetCurrentScene(), "Forest");
+}
+
+TEST(DedicatedServer, RefusesASaveOutsideItsFolderAndASceneItLacks) {
+    for (const std::string argument : {"-save=../escape", "-scene=Atlantis"}) {
+        test::Game game;
+        auto& server = game.Serve({argument, "-wait=false"});
+        EXPECT_TRUE(server.GetRuntime().IsQuitting());
+        EXPECT_TRUE(ServerGame::Get()->HasFailed());
+        EXPECT_TRUE(server.log->Contains('"' + argument.substr(argument.find('=') + 1) + '"'));
+    }
+}
+
+TEST(DedicatedServer, SavesAndQuitsThirtySecondsAfterItsLastClient) {
+    test::Game game;
+    game.frame_time = 0.1;
+    auto& server = game.Serve({"-save=idle", "-wait=false", "-permanent=false"});
+    game.Run(27);
+    game.Join();
+    game.Run(10);
+    TheNetwork::Get()->Disconnect();
+    server.Use();
+    game.Run(29);
+    EXPECT_FALSE(server.GetRuntime().IsQuitting());
+    game.Run(2);
+    EXPECT_TRUE(server.GetRuntime().IsQuitting());
+    EXPECT_GT(SaveData::ReadFromFile("idle")->play_time, 60);
+}
+
+TEST(DedicatedServer, TakesAnUploadedWorldOnlyIfItCanRunAndSaveIt) {
+    struct Case {
+        const char* upload;  // its file name; none for no world at all
+        const char* played;
+    };
+    for (const Case& c : {Case{"mine", "mine"}, Case{nullptr, "own"}, Case{"../mine", "own"}}) {
+        SCOPED_TRACE(c.upload ? c.upload : "nothing");
+        test::Game game;
+        auto& server = game.Serve({"-save=own", "-scene=" + game.Stage(kWitness)});
+        EXPECT_FALSE(TheNetwork::Get()->IsReady());
+        server.log->Clear();
+
+        auto& guest = game.Add();
+        if (c.upload) SaveData::NewGame(c.upload, "Stage");
+        game.StartJoining(guest, "ash", "", true);
+        game.WaitUntilReady();
+        EXPECT_EQ(SaveData::Get()->filename, c.played);
+        EXPECT_TRUE(server.log->Contains(engine::Format("created in {}", c.played)));
+    }
+}
+
+TEST(DedicatedServer, SavesOnRequestWithinItsFolder) {
+    test::Game game;
+    auto& server = game.Serve();
+    game.Join();
+    TheNetwork::Get()->SaveWorld("../escape");
+    TheNetwork::Get()->SaveWorld("wished");
+    game.Run(1);
+    EXPECT_THAT(engine::ListFiles(server.DataFolder()), Contains("wished.world"));
+    EXPECT_THAT(engine::ListFiles(server.DataFolder() + "/.."), Not(Contains("escape.world")));
+}
+
+TEST(DedicatedServer, KeepsAnUnreadableWorldAside) {
+    test::Game game;
+    auto& server = game.Add({"-save=old", "-wait=false"});
+    server.log->AllowErrors();
+    engine::ReplaceFile(server.DataFolder() + "/old.world", "years of work");
+    engine::Scene::Current().LoadNow("Server");
+    game.Step();
+    game.WaitUntilReady();
+    server.GetRuntime().Quit();
+    EXPECT_EQ(engine::ReadTextFile(server.DataFolder() + "/old.world.damaged"), "years of work");
+    EXPECT_NE(SaveData::ReadFromFile("old"), nullptr);
+}
+
+TEST(DedicatedServer, TheProgramCreatesOrLoadsItsWorldAndWritesItOnASignal) {
+    test::Devices devices;
+    const auto& reader = devices.Add();
+    const test::TempFolder home;
+    for (const std::string_view start : {"New Game: demo", "Load Game: demo"}) {
+        engine::Process server(
+            test::ProgramPath("thistlewake-server"),
+            {.arguments = {"-port=0", "-save=demo", "-wait=false", "-scene=Blank"},
+             .environment = {"XDG_DATA_HOME=" + home.Path()},
+             .capture_output = true});
+        std::string output;
+        ASSERT_TRUE(devices.RunInRealTimeUntil([&] {
+            for (const std::string& line : server.ReadErrorLines()) output += line + '\n';
+            return output.find("Ready!") != output.npos;
+        })) << output;
+        EXPECT_THAT(output, testing::HasSubstr(start));
+        server.Terminate();
+        ASSERT_TRUE(server.Wait(60));
+        EXPECT_EQ(server.ExitCode(), 0);
+    }
+    engine::ReplaceFile(reader.DataFolder() + "/demo.world",
+                        engine::ReadFile(home / "thistlewake/demo.world").value());
+    EXPECT_EQ(SaveData::ReadFromFile("demo")->versionCode, 2);
+}
+
+}  // namespace
+}  // namespace Thistlewake
