@@ -11,6 +11,7 @@ void Drawable::SetMaterial(const Material* new_material) {
     if (material == new_material) return;
     material = new_material;
     kept_material = material ? material->weak_from_this().lock() : nullptr;
+    OnMaterialChanged();
 }
 
 Material& Drawable::OwnMaterial() {

@@ -22,6 +22,8 @@ public:
     Material& OwnMaterial();
 
 private:
+    virtual void OnMaterialChanged() {}
+
     const Material* material = nullptr;
     std::shared_ptr<const Material> kept_material;
     std::shared_ptr<Material> own_material;

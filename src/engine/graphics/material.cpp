@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 constexpr float kAlphaCutoff = 0.5f;
-constexpr float kMaxCoverDensity = 20;
+constexpr float kMaxCoverDensity = 4;
 
 struct DefaultMaterial {
     Material material;

@@ -63,7 +63,9 @@ Bounds MeshRenderer::WorldBounds() const {
 std::span<const MeshRenderer::Entry> MeshRenderer::GetRunning() {
     std::vector<Entry>& entries = Entries();
     for (Entry& entry : entries) {
-        if (entry.is_stale) entry = {entry.renderer->WorldBounds(), entry.renderer, false};
+        if (!std::exchange(entry.is_stale, false)) continue;
+        entry.bounds = entry.renderer->WorldBounds();
+        entry.is_terrain = entry.renderer->GetMaterial().IsTerrain();
     }
     return entries;
 }

@@ -17,6 +17,7 @@ public:
     struct Entry {
         Bounds bounds;
         MeshRenderer* renderer = nullptr;
+        bool is_terrain = false;
         bool is_stale = true;
     };
 
@@ -41,6 +42,7 @@ private:
     void OnActivate() final;
     void OnDeactivate() final;
     void OnTransformChanged() final { MarkStale(); }
+    void OnMaterialChanged() final { MarkStale(); }
     void MarkStale();
 
     std::shared_ptr<const Mesh> mesh;

@@ -53,6 +53,13 @@ Texture MakeTexture(int width, int height, const void* pixels, GLint wrap = GL_C
 /// Describes one attribute of the bound array buffer. Bytes are read as 0 to 1.
 void SetAttribute(GLuint location, int count, GLenum type, size_t stride, size_t offset);
 
+/// Binds the buffer and replaces what it holds.
+template <class List>
+void Fill(GLenum target, const Buffer& buffer, const List& items, GLenum usage) {
+    glBindBuffer(target, buffer.Id());
+    glBufferData(target, items.size() * sizeof(items[0]), items.data(), usage);
+}
+
 void SetEnabled(GLenum capability, bool enabled);
 
 }  // namespace engine::gl

@@ -1,0 +1,60 @@
+#include <cstdio>
+#include <random>
+
+#include "engine/graphics/screen.h"
+#include "engine/os/command_line.h"
+#include "engine/os/folders.h"
+#include "engine/os/stop_signals.h"
+#include "engine/scene/scene.h"
+#include "engine/sdl/window.h"
+#include "engine/sdl/window_loop.h"
+
+namespace {
+
+constexpr const char* kFirstScene = "Menu1";
+
+constexpr const char* kHelp = R"(Thistlewake: a survival and crafting game, alone or with friends.
+
+Usage: thistlewake [options]
+
+  -scene=NAME   Open a scene of assets/scenes directly, instead of the main menu.
+  -width=N      The window's width, 1280 unless given.
+  -height=N     The window's height, 720 unless given.
+  -help         Show this text.
+
+Worlds and settings are kept in $XDG_DATA_HOME/thistlewake.
+)";
+
+int Play(const engine::CommandLine& command_line) {
+    const auto width = static_cast<int>(command_line.Number("width", 480, 8192).value_or(1280));
+    const auto height = static_cast<int>(command_line.Number("height", 270, 8192).value_or(720));
+    engine::CatchStopSignals();
+    engine::Window window("Thistlewake", width, height, engine::Window::Kind::OnScreen);
+
+    engine::Runtime runtime({.data_folder = engine::UserDataFolder("thistlewake"),
+                             .asset_folders = {engine::FindAssetFolder()},
+                             .seed = std::random_device()(),
+                             .arguments = command_line.Arguments()});
+    const engine::Runtime::Scope scope(runtime);
+    engine::SetScreenSize(width, height);
+    if (!runtime.GetScene().LoadNow(command_line.Text("scene").value_or(kFirstScene))) return 1;
+
+    engine::RunInWindow(window);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const engine::CommandLine command_line({argv + 1, argv + argc});
+    if (command_line.HasFlag("help")) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    try {
+        return Play(command_line);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "thistlewake: %s\n", error.what());
+        return 1;
+    }
+}
