@@ -1,14 +1,13 @@
 #include "net/vector_data.h"
 
-#include <fmt/core.h>
-
 #include "engine/assets/fields.h"
+#include "engine/base/text.h"
 #include "engine/multiplayer/buffer.h"
 
 namespace Tarnwire {
 
 std::string Vector3Data::ToString() const {
-    return fmt::format("[{}, {}, {}]", x, y, z);
+    return engine::Format("[{}, {}, {}]", x, y, z);
 }
 
 void Vector3Data::NetworkSerialize(engine::BufferSerializer& wire) {
@@ -22,7 +21,7 @@ void Vector3Data::Describe(engine::Fields& fields) {
 }
 
 std::string QuaternionData::ToString() const {
-    return fmt::format("[{}, {}, {}, {}]", x, y, z, w);
+    return engine::Format("[{}, {}, {}, {}]", x, y, z, w);
 }
 
 void QuaternionData::NetworkSerialize(engine::BufferSerializer& wire) {

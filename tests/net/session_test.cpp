@@ -200,6 +200,29 @@ TEST_P(Session, AnObjectDespawnedAndSpawnedAgainWithinATickStaysSpawned) {
     for (const Peer* client : clients) EXPECT_NE(client->Spawned(crate.NetworkId()), nullptr);
 }
 
+TEST_P(Session, NoClientKeepsWhatWasDestroyedWhileCulledOrWhileItJoined) {
+    SNetworkObject& dropped = *server.Spawn("net/shrub").NetObject();
+    Quiet();
+    const engine::Ref<NetProbe> copy = ann.Spawned(dropped.NetworkId());
+    dropped.Object().SetPosition({500, 0, 0});
+    Quiet();
+    ASSERT_TRUE(copy);
+    server.device([&] { dropped.Destroy(); });
+
+    const Peer& late = game.Join("Late");
+    bool may_load = false;
+    late->checkSceneGate.Subscribe([&] { return may_load; });
+    ASSERT_TRUE(devices.RunUntil([&] { return late->HasWorld(); }));
+    server.Probe("NearShrub")->NetObject()->Destroy();
+    Quiet();
+    may_load = true;
+    ASSERT_TRUE(game.Settle());
+    Quiet();
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(late.Probe("NearShrub"), nullptr);
+    EXPECT_NE(late.Probe("FarShrub"), nullptr);
+}
+
 TEST_P(Session, TransformsGlideBehindTheServerAndTeleportsJump) {
     engine::SceneObject& chest = server.Probe("Chest")->Object();
     const engine::SceneObject& seen = ann.Probe("Chest")->Object();

@@ -1,6 +1,7 @@
 #include "net/objects/network_spawner.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/scene/scene.h"
 #include "net/message_names.h"
@@ -79,7 +80,16 @@ void NetworkSpawner::Despawn(SNetworkObject& object, bool destroy) {
     const uint64_t id = object.NetworkId();
     spawned_list.Remove(id);
     if (!destroy) despawned_list[id] = object;
-    if (IsOnlineServer()) despawn_list.push_back({id, destroy});
+    if (!IsOnlineServer()) return;
+    despawn_list.push_back({id, destroy});
+    if (!destroy || !object.IsSceneObject()) return;
+    for (const auto& [client_id, client] : TheNetwork::Get()->GetClientsData()) {
+        if (client.state != ClientState::Ready) missed_destructions[client_id].push_back(id);
+    }
+}
+
+void NetworkSpawner::Discard(SNetworkObject& object) {
+    if (despawned_list.Remove(object.NetworkId())) Despawn(object, true);
 }
 
 void NetworkSpawner::SpawnClientObjects(uint64_t client_id) {
@@ -91,6 +101,9 @@ void NetworkSpawner::SpawnClientObjects(uint64_t client_id) {
         if (object) records.emplace_back(*object);
     }
     while (!records.empty()) spawn_list_target.push_back({client_id, TakeBatch(records)});
+    for (const uint64_t id : std::exchange(missed_destructions[client_id], {})) {
+        despawn_list.push_back({id, true});
+    }
 }
 
 void NetworkSpawner::TickUpdate() {
@@ -134,8 +147,9 @@ SNetworkObject* NetworkSpawner::SpawnPrefabClient(const NetSpawnData& record) {
 }
 
 void NetworkSpawner::DespawnClient(uint64_t net_id, bool destroy) {
-    SNetworkObject* object = GetSpawnedObject(net_id);
+    SNetworkObject* object = destroy ? FindNetObject(net_id) : GetSpawnedObject(net_id);
     spawned_list.Remove(net_id);
+    if (destroy) despawned_list.Remove(net_id);
     if (!object) return;
     object->DespawnLocal(destroy);
     if (!destroy) despawned_list[net_id] = object;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <vector>
 
 #include "engine/base/ordered_map.h"
@@ -24,6 +25,8 @@ public:
 
     void Spawn(SNetworkObject& object);
     void Despawn(SNetworkObject& object, bool destroy);
+    /// For an object destroyed while not spawned: the clients may still hold a culled copy.
+    void Discard(SNetworkObject& object);
     /// Queues every spawned object for a client that has just become ready.
     void SpawnClientObjects(uint64_t client_id);
     void TickUpdate();
@@ -53,6 +56,9 @@ private:
     std::deque<SpawnQueueItem> spawn_list_target;
     std::deque<NetSpawnData> spawn_list;
     std::deque<NetDespawnData> despawn_list;
+    /// For each client that is not ready, the scene objects destroyed meanwhile. The world that it
+    /// was sent may be too old to say so.
+    std::map<uint64_t, std::vector<uint64_t>> missed_destructions;
 };
 
 }  // namespace Tarnwire

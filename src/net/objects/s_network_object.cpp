@@ -115,6 +115,7 @@ void SNetworkObject::Despawn(bool destroy) {
 void SNetworkObject::Destroy() {
     is_destroying = true;
     if (!is_spawned) {
+        if (NetworkSpawner* spawner = NetworkSpawner::Get()) spawner->Discard(*this);
         Object().Destroy();
     } else if (IsServer()) {
         Despawn(true);
@@ -140,10 +141,10 @@ void SNetworkObject::SpawnLocal(uint64_t owner_id, std::vector<uint8_t> extra_da
 }
 
 void SNetworkObject::DespawnLocal(bool destroy) {
-    if (!is_spawned) return;
-    is_spawned = false;
-    SetActive(false);
-    Notify(onDespawn, &SNetworkBehaviour::OnDespawn);
+    if (std::exchange(is_spawned, false)) {
+        SetActive(false);
+        Notify(onDespawn, &SNetworkBehaviour::OnDespawn);
+    }
     if (destroy) Object().Destroy();
 }
 
