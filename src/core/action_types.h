@@ -40,6 +40,8 @@ enum class ActionType {
     OrderStop = 56,
     Buy = 60,
     Sell = 61,
+    ActEnded = 70,  ///< How a timed act ended on its owner's device.
+    Commit = 71,    ///< An InventoryChange.
 };
 
 /// Ids of the server's state refreshes. They start at 100, clear of every ActionType.

@@ -1,0 +1,38 @@
+#include "player/avatar/player_select.h"
+
+#include "player/player_character.h"
+#include "player/survival/player_character_combat.h"
+
+namespace Thistlewake {
+
+REGISTER_TYPE(PlayerSelect);
+
+void PlayerSelect::OnCreate() {
+    AttackTarget::OnCreate();
+    character = Object().FindInParents<PlayerCharacter>();
+}
+
+void PlayerSelect::OnReady() {
+    if (character->IsSelf()) Object().SetActive(false);
+}
+
+void PlayerSelect::TakeDamage(int damage) {
+    character->Combat().TakeDamage(damage);
+}
+void PlayerSelect::Kill() {
+    character->Kill();
+}
+bool PlayerSelect::IsDead() const {
+    return character->IsDead();
+}
+engine::Vec3 PlayerSelect::GetCenter() const {
+    return character->GetColliderCenter();
+}
+PlayerCharacter& PlayerSelect::GetPlayer() const {
+    return *character;
+}
+int PlayerSelect::GetPlayerID() const {
+    return character->player_id;
+}
+
+}  // namespace Thistlewake
