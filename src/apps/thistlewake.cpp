@@ -8,6 +8,7 @@
 #include "engine/scene/scene.h"
 #include "engine/sdl/window.h"
 #include "engine/sdl/window_loop.h"
+#include "engine/widgets/text/fonts.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ Usage: thistlewake [options]
   -scene=NAME   Open a scene of assets/scenes directly, instead of the main menu.
   -width=N      The window's width, 1280 unless given.
   -height=N     The window's height, 720 unless given.
+  -fonts=DIR    Where the font packages are, if not in /usr/share/fonts/truetype.
   -help         Show this text.
 
 Worlds and settings are kept in $XDG_DATA_HOME/thistlewake.
@@ -37,6 +39,7 @@ int Play(const engine::CommandLine& command_line) {
                              .arguments = command_line.Arguments()});
     const engine::Runtime::Scope scope(runtime);
     engine::SetScreenSize(width, height);
+    if (const auto folder = command_line.Text("fonts")) engine::Fonts::Get().folder = *folder;
     if (!runtime.GetScene().LoadNow(command_line.Text("scene").value_or(kFirstScene))) return 1;
 
     engine::RunInWindow(window);

@@ -27,11 +27,13 @@ bool StaysInside(std::string_view path) {
 }
 
 /// A null is kept, so that it still removes a key of a base that is only merged in later.
-void Merge(Json& base, const Json& changes) {
+void Merge(Json& base, const Json& changes, bool are_children = false) {
     for (const auto& [key, value] : changes.items()) {
         Json& old = base[key];
+        // A child written as a path is short for extending it, and can be changed like any other.
+        if (are_children && old.is_string() && value.is_object()) old = Json{{"extends", old}};
         if (old.is_object() && value.is_object()) {
-            Merge(old, value);
+            Merge(old, value, key == "children");
         } else {
             old = value;
         }

@@ -22,13 +22,19 @@ void main() {
     gl_Position = vec4(position / screen_size * 2.0 - 1.0, 0.0, 1.0);
 })";
 
-constexpr std::string_view kFragmentShader = R"(
+constexpr std::string_view kTexturedShader = R"(
 uniform sampler2D atlas;
 in vec2 uv;
 in vec4 tint;
 out vec4 result;
 
 void main() { result = texture(atlas, uv) * tint; })";
+
+constexpr std::string_view kPlainShader = R"(
+in vec4 tint;
+out vec4 result;
+
+void main() { result = tint; })";
 
 template <class T>
 void Stream(GLenum target, const gl::Buffer& buffer, const std::vector<T>& items) {
@@ -40,7 +46,8 @@ void Stream(GLenum target, const gl::Buffer& buffer, const std::vector<T>& items
 }  // namespace
 
 WidgetRenderer::WidgetRenderer()
-    : program(kVertexShader, kFragmentShader),
+    : textured(kVertexShader, kTexturedShader),
+      plain(kVertexShader, kPlainShader),
       texture(gl::MakeTexture(Atlas::kSize, Atlas::kSize, nullptr)) {
     Fonts::Get().Require();
 
@@ -58,9 +65,11 @@ void WidgetRenderer::Draw() {
     if (mesh.indices.empty()) return;
     UploadNewPictures();
 
-    program.Use();
-    glUniform2f(program.Uniform("screen_size"), ScreenSize().x, ScreenSize().y);
-    glUniform1f(program.Uniform("atlas_size"), Atlas::kSize);
+    for (const gl::Program* program : {&textured, &plain}) {
+        program->Use();
+        glUniform2f(program->Uniform("screen_size"), ScreenSize().x, ScreenSize().y);
+        glUniform1f(program->Uniform("atlas_size"), Atlas::kSize);
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -69,8 +78,11 @@ void WidgetRenderer::Draw() {
     glBindVertexArray(layout.Id());
     Stream(GL_ARRAY_BUFFER, vertices, mesh.vertices);
     Stream(GL_ELEMENT_ARRAY_BUFFER, indices, mesh.indices);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT,
-                   nullptr);
+    for (const WidgetMesh::Run& run : mesh.runs) {
+        (run.is_plain ? plain : textured).Use();
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(run.first * sizeof(std::uint32_t)));
+    }
     glBindVertexArray(0);
 }
 

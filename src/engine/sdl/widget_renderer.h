@@ -5,7 +5,7 @@
 
 namespace engine {
 
-/// Draws every canvas over the finished picture, in one call.
+/// Draws every canvas over the finished picture.
 class WidgetRenderer {
 public:
     /// Throws when a font is missing.
@@ -19,7 +19,8 @@ private:
 
     Atlas atlas;
     WidgetMesh mesh;
-    gl::Program program;
+    gl::Program textured;
+    gl::Program plain;
     gl::Texture texture;
     gl::VertexArray layout;
     gl::Buffer vertices;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr Color kWhite;
 constexpr Color kShadow = {0.13f, 0.07f, 0.03f, 0.36f};
-constexpr Color kLipShade = {0.76f, 0.7f, 0.66f, 1};
+constexpr Color kLipShade = {0.8f, 0.73f, 0.68f, 1};
 constexpr Color kPressedShade = {0.92f, 0.9f, 0.88f, 1};
 constexpr Color kDisabledGrey = {0.8f, 0.77f, 0.72f, 1};
 constexpr float kShadowDrop = 0.45f;  // Of its reach.
@@ -56,6 +56,7 @@ public:
           object(*widget.object),
           rect{{}, widget.placement.size},
           mood(MoodOf(widget.control)),
+          underside(kWhite.WithAlpha(widget.alpha * widget.alpha)),
           face(rect) {
         const Image* body = widget.control ? widget.control->Find<Image>() : nullptr;
         if (body && mood == Mood::Pressed) sink = {0, -std::round(body->lip * kPressDepth)};
@@ -157,13 +158,13 @@ private:
         const Rect base = is_body ? Moved(area, -sink) : area;
 
         if (image.shadow > 0) {
-            const Color shadow = kShadow * kWhite.WithAlpha(color.a);
+            const Color shadow = kShadow * underside * kWhite.WithAlpha(color.a);
             brush.Box(Moved(base, {0, -image.shadow * kShadowDrop}),
                       {radius, shadow, shadow, 0, image.shadow, color.a >= 1});
         }
         if (image.lip > 0) {
             const float top = std::min(area.max.y, base.min.y + image.lip + 2 * radius);
-            const Color lip = (image.outline > 0 ? RimOf(image) : color) * kLipShade;
+            const Color lip = (image.outline > 0 ? RimOf(image) : color) * kLipShade * underside;
             brush.Box({base.min, {base.max.x, top}}, {radius, lip, lip});
             area.min.y += image.lip;
         }
@@ -249,6 +250,8 @@ private:
     const SceneObject& object;
     const Rect rect;
     const Mood mood;
+    /// Lip and shadow fade ahead of a box, or they would show through it.
+    const Color underside;
     /// The top of the image, without its lip, where icon and text go.
     Rect face;
     Vec2 sink;
@@ -264,6 +267,7 @@ bool MayBeSeen(const PlacedWidget& widget) {
 void PaintAll(Atlas& atlas, WidgetMesh& mesh) {
     mesh.vertices.clear();
     mesh.indices.clear();
+    mesh.runs.clear();
     for (const PlacedWidget& widget : PlaceWidgets()) {
         if (MayBeSeen(widget)) Portrait(atlas, mesh, widget).Paint();
     }

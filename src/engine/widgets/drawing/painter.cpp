@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kLargestPicture = 768;
 constexpr float kLargestCorner = 256;
+/// In pixels: below this, a run of its own costs more than it saves.
+constexpr float kSmallestPlainArea = 12000;
 
 Vec2 Round(Vec2 v) {
     return {std::round(v.x), std::round(v.y)};
@@ -64,7 +66,7 @@ void Painter::Box(Rect rect, const BoxStyle& style) {
     const float border = style.border > 0 ? static_cast<float>(std::max(fit(style.border), 1)) : 0;
     const Patch patch = atlas.OfBox(fit(style.radius), border, blur);
     const float corner = SizeOf(patch).x / 2 - 1;
-    Slices(Shrink(rect, {-static_cast<float>(blur)}), corner, patch, corner, style);
+    Slices(Shrink(rect, {-static_cast<float>(blur)}), corner, patch, std::nullopt, style);
 }
 
 void Painter::Picture(const Sprite& sprite, Rect rect, Color color, float outline) {
@@ -87,7 +89,7 @@ void Painter::SlicedPicture(const Sprite& sprite, Rect rect, float slice, float 
         atlas.OfSprite(sprite, Clamp(CeilToInt(corner / slice), 8, kLargestPicture), 0);
     rect = Snap(rect);
     corner = std::min({corner, rect.Size().x / 2, rect.Size().y / 2});
-    Slices(rect, corner, patch, SizeOf(patch).y * slice, {.top = color, .bottom = color});
+    Slices(rect, corner, patch, slice, {.top = color, .bottom = color});
 }
 
 void Painter::Letters(const TextLine& line, TextStyle style, Vec2 baseline, Color color,
@@ -106,9 +108,11 @@ void Painter::Letters(const TextLine& line, TextStyle style, Vec2 baseline, Colo
     }
 }
 
-void Painter::Slices(Rect rect, float corner, const Patch& patch, float texel_corner,
+void Painter::Slices(Rect rect, float corner, const Patch& patch, std::optional<float> slice,
                      const BoxStyle& style) {
     if (patch.width == 0) return;
+    const bool is_box = !slice;
+    const float texel_corner = is_box ? corner : SizeOf(patch).y * *slice;
     const auto stops = [](float from, float to, float inset) {
         const float step = from < to ? inset : -inset;
         return std::array{from, from + step, to - step, to};
@@ -128,7 +132,9 @@ void Painter::Slices(Rect rect, float corner, const Patch& patch, float texel_co
 
     for (size_t row = 0; row < 3; ++row) {
         for (size_t column = 0; column < 3; ++column) {
-            if (row == 1 && column == 1 && (style.hollow || style.border > 0)) continue;
+            const bool is_middle = row == 1 && column == 1;
+            if (is_middle && (style.hollow || style.border > 0)) continue;
+            is_plain = is_middle && is_box && (x[2] - x[1]) * (y[2] - y[1]) > kSmallestPlainArea;
             const auto& us = column == 1 ? inner_u : u;
             const auto& vs = row == 1 ? inner_v : v;
             Quad({{x[column], y[row]}, {x[column + 1], y[row + 1]}},
@@ -208,6 +214,10 @@ void Painter::Add(std::span<const Corner> polygon) {
         mesh.vertices.push_back(
             {position, texel, {byte(color.r), byte(color.g), byte(color.b), byte(1)}});
     }
+    if (mesh.runs.empty() || mesh.runs.back().is_plain != is_plain) {
+        mesh.runs.push_back({.first = mesh.indices.size(), .is_plain = is_plain});
+    }
+    mesh.runs.back().count += 3 * (polygon.size() - 2);
     for (std::uint32_t i = 2; i < polygon.size(); ++i) {
         mesh.indices.insert(mesh.indices.end(), {first, first + i - 1, first + i});
     }

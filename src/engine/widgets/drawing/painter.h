@@ -20,12 +20,21 @@ struct WidgetMesh {
         Rgba8 color;  ///< Premultiplied.
     };
 
+    /// A stretch of indices. A plain one needs no texels, which saves a software driver most of
+    /// its work on the inside of a large panel.
+    struct Run {
+        std::size_t first = 0;
+        std::size_t count = 0;
+        bool is_plain = false;
+    };
+
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
+    std::vector<Run> runs;
 };
 
 /// Adds the shapes of one widget to a mesh. Lengths are units from the widget's bottom left, and
-/// are snapped to whole pixels. Clips and partial fills cut the triangles, so nothing ends a batch.
+/// are snapped to whole pixels. Clips and partial fills cut the triangles, so they end no run.
 class Painter {
 public:
     struct BoxStyle {
@@ -70,7 +79,8 @@ private:
 
     Rect Snap(Rect units) const;
     Edge ScreenEdge(Vec2 point, Vec2 normal) const;
-    void Slices(Rect rect, float corner, const Patch& patch, float texel_corner,
+    /// Stretches a patch but for its corners: those of a box, or the `slice` of a sprite.
+    void Slices(Rect rect, float corner, const Patch& patch, std::optional<float> slice,
                 const BoxStyle& style);
     void Quad(Rect rect, Rect texels, Color top, Color bottom);
     void AddCut(std::span<const Corner> quad);
@@ -82,6 +92,7 @@ private:
     Placement frame;  ///< From texels to the screen.
     Rect clip;
     float alpha;
+    bool is_plain = false;
     std::vector<Edge> edges;
     std::optional<Edge> smooth_edge;
 };
