@@ -40,7 +40,7 @@ public:
         auto& ground = NewObject("Ground").Add<MeshRenderer>();
         ground.SetMesh(
             Mesh{.vertices = {{-99, 0, -99}, {0, 0, 99}, {99, 0, -99}}, .triangles = {0, 1, 2}});
-        ground.cast_shadows = false;
+        ground.OwnMaterial().shader = Shader::Ground;
         ground.OwnMaterial().color = {0.56f, 0.72f, 0.42f};
     }
 

@@ -29,16 +29,16 @@ public:
     float fog_end = 75;
     /// It is full night when the sun's intensity is down to this.
     float night_sun_intensity = 0.2f;
-    Atmosphere day{.sky_light{0.63f, 0.69f, 0.82f},
+    Atmosphere day{.sky_light{0.58f, 0.65f, 0.80f},
                    .bounce_light{0.56f, 0.54f, 0.54f},
                    .horizon{0.78f, 0.89f, 0.94f},
                    .zenith{0.36f, 0.62f, 0.92f}};
-    Atmosphere night{.sky_light{0.42f, 0.60f, 1.12f},
+    Atmosphere night{.sky_light{0.40f, 0.64f, 1.2f},
                      .bounce_light{0.26f, 0.34f, 0.66f},
                      .sun_tint{0.7f, 1.15f, 2.4f},
                      .horizon{0.08f, 0.13f, 0.28f},
                      .zenith{0.02f, 0.04f, 0.13f},
-                     .saturation = 0.5f};
+                     .saturation = 0.42f};
 
     void Describe(Fields& fields) override;
 

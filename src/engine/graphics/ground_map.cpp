@@ -1,6 +1,7 @@
 #include "engine/graphics/ground_map.h"
 
 #include <algorithm>
+#include <numbers>
 
 #include "engine/graphics/noise.h"
 #include "engine/graphics/raster.h"
@@ -12,15 +13,14 @@ constexpr int kMaxCells = 1280;
 
 // In metres
 constexpr float kFinestCell = 0.16f;
-constexpr float kShoreReach = 2.2f;
-constexpr float kBorderBlur = 0.3f;
+constexpr float kBeachWidth = 1.7f;
+constexpr float kWidestSandbank = 1.1f;
+constexpr float kSandbankLength = 3.4f;
+constexpr float kBorderBlur = 0.45f;
 constexpr float kBorderWander = 1.3f;
 constexpr float kWanderLength = 2.7f;
 constexpr float kPatchSize = 8;
 constexpr float kShadeSize = 21;
-
-/// Below this share of land nearby, it is beach.
-constexpr float kBeachShare = 0.8f;
 
 Vec2 FromAbove(Vec3 point) {
     return {point.x, point.z};
@@ -48,6 +48,30 @@ void Blur(std::vector<T>& values, int width, int height, int radius) {
     };
     for (int y = 0; y < height; ++y) blur_line(y * width, 1, width);
     for (int x = 0; x < width; ++x) blur_line(x, width, height);
+}
+
+/// For each cell, about how many cells away the nearest marked one is, up to `limit`.
+std::vector<float> DistancesTo(const std::vector<bool>& marks, int width, int height, float limit) {
+    std::vector<float> distances;
+    for (const bool marked : marks) distances.push_back(marked ? 0 : limit);
+    const auto relax = [&](int x, int y, int back) {
+        float& distance = distances[y * width + x];
+        const auto try_from = [&](int dx, int dy, float step) {
+            if (x + dx < 0 || x + dx >= width || y + dy < 0 || y + dy >= height) return;
+            distance = std::min(distance, distances[(y + dy) * width + x + dx] + step);
+        };
+        try_from(back, 0, 1);
+        try_from(0, back, 1);
+        try_from(-1, back, std::numbers::sqrt2_v<float>);
+        try_from(1, back, std::numbers::sqrt2_v<float>);
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) relax(x, y, -1);
+    }
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = width - 1; x >= 0; --x) relax(x, y, 1);
+    }
+    return distances;
 }
 
 }  // namespace
@@ -98,51 +122,70 @@ void GroundMap::Stamp(const TerrainPatch& patch) {
     }
 }
 
-Bitmap GroundMap::Paint() const {
-    std::vector<float> land_shares;
-    for (const Cell& cell : cells) land_shares.push_back(cell.material == kNothing || LandOf(cell));
-    for (int pass = 0; pass < 2; ++pass) {
-        Blur(land_shares, width, height, CeilToInt(kShoreReach / cell_size));
-    }
+std::vector<float> GroundMap::MeasureShores() const {
+    std::vector<bool> marks;
+    for (const Cell& cell : cells) marks.push_back(cell.material != kNothing && !LandOf(cell));
+    const float limit = (kShoreReach + kWidestSandbank) / cell_size + 1;
+    std::vector<float> inland = DistancesTo(marks, width, height, limit);
+    marks.clear();
+    for (const Cell& cell : cells) marks.push_back(LandOf(cell));
+    const std::vector<float> offshore = DistancesTo(marks, width, height, limit);
 
-    // What is not land gets the colour of the last shore, for the blur and the filter to run into.
+    // The meshes' edges run half a cell from the cells' middles. They are straight, so sandbanks
+    // push the waterline out from them.
+    for (std::size_t i = 0; i < inland.size(); ++i) {
+        inland[i] = (inland[i] > 0 ? inland[i] - 0.5f : 0.5f - offshore[i]) * cell_size;
+        if (inland[i] < kShoreReach) {
+            inland[i] += kWidestSandbank * Noise(MiddleOf(i) / kSandbankLength, 6);
+        }
+    }
+    Blur(inland, width, height, 1);
+    return inland;
+}
+
+Bitmap GroundMap::Paint() const {
+    const std::vector<float> inland = MeasureShores();
+
     std::vector<Vec3> colors;
     colors.reserve(cells.size());
-    Vec3 shore = ToRgb(Material::Default().shore_color);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const Vec2 point = area.min + Vec2{x + 0.5f, y + 0.5f} * cell_size;
-            const Material* land = LandAt(point);
-            if (land) shore = ToRgb(land->shore_color);
-            colors.push_back(land ? PaintLand(point, *land, land_shares[colors.size()]) : shore);
-        }
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const Material* land = LandAt(MiddleOf(i));
+        const Material& other =
+            cells[i].material == kNothing ? Material::Default() : materials[cells[i].material];
+        colors.push_back(land ? PaintLand(MiddleOf(i), *land, inland[i])
+                              : ToRgb(other.shore_color));
     }
     Blur(colors, width, height, std::max(RoundToInt(kBorderBlur / cell_size), 1));
 
     Bitmap bitmap(width, height);
     for (std::size_t i = 0; i < colors.size(); ++i) {
-        bitmap.pixels[i] = Rgba8::From(FromRgb(colors[i], land_shares[i]));
+        bitmap.pixels[i] =
+            Rgba8::From(FromRgb(colors[i], InverseLerp(-kShoreReach, kShoreReach, inland[i])));
     }
     return bitmap;
 }
 
-Vec3 GroundMap::PaintLand(Vec2 point, const Material& material, float land_share) const {
+Vec3 GroundMap::PaintLand(Vec2 point, const Material& material, float inland) const {
     const float ragged = Noise(point / (kPatchSize / 4), 1) - 0.5f;
     const float patch = SmoothStep(0.42f, 0.66f, Noise(point / kPatchSize, 2) + ragged * 0.35f);
     const float shade = Lerp(0.92f, 1.05f, Noise(point / kShadeSize, 3));
-    const float beach =
-        SmoothStep(kBeachShare + 0.04f, kBeachShare - 0.04f, land_share + ragged * 0.14f);
-    const Color inland =
-        Lerp(material.color, material.second_color.value_or(material.color), patch);
-    return Lerp(ToRgb(inland) * shade, ToRgb(material.shore_color), beach);
+    const float beach = SmoothStep(kBeachWidth + 0.1f, kBeachWidth - 0.1f, inland + ragged * 1.2f);
+    const Color soil = Lerp(material.color, material.second_color.value_or(material.color), patch);
+    return Lerp(ToRgb(soil) * shade, ToRgb(material.shore_color), beach);
 }
 
 std::optional<GroundMap::Spot> GroundMap::InlandAt(Vec2 point) const {
     if (!area.Contains(point)) return std::nullopt;
     const std::size_t index = IndexAt(point);
     const Material* land = LandAt(point);
-    if (!land || picture->pixels[index].ToColor().a < kBeachShare) return std::nullopt;
+    const float inland = Lerp(-kShoreReach, kShoreReach, picture->pixels[index].ToColor().a);
+    if (!land || inland < kBeachWidth) return std::nullopt;
     return Spot{cells[index].height, land};
+}
+
+Vec2 GroundMap::MiddleOf(std::size_t index) const {
+    const std::size_t row = index / width, column = index % width;
+    return area.min + Vec2{column + 0.5f, row + 0.5f} * cell_size;
 }
 
 std::size_t GroundMap::IndexAt(Vec2 point) const {

@@ -22,6 +22,9 @@ struct TerrainPatch {
 /// patches of colour, borders that wander, beaches and shallows for one texture read a pixel.
 class GroundMap {
 public:
+    /// How far from a shore its distance is still known, in metres.
+    static constexpr float kShoreReach = 3;
+
     struct Spot {
         float height = 0;
         const Material* material = nullptr;
@@ -29,8 +32,8 @@ public:
 
     explicit GroundMap(std::span<const TerrainPatch> patches);
 
-    /// The colour of the land. The alpha is the share of land nearby: a half on a shoreline.
-    /// Rows go from low z to high.
+    /// The colour of the land. The alpha is 0 at `kShoreReach` offshore, a half on the shoreline
+    /// and 1 as far inland. Rows go from low z to high.
     const std::shared_ptr<const Bitmap>& Picture() const { return picture; }
     /// The x and z that the picture spans.
     Rect Area() const { return area; }
@@ -46,9 +49,12 @@ private:
 
     void Measure(std::span<const TerrainPatch> patches);
     void Stamp(const TerrainPatch& patch);
+    /// For each cell, how many metres inland it lies; on water, less than none.
+    std::vector<float> MeasureShores() const;
     Bitmap Paint() const;
-    Vec3 PaintLand(Vec2 point, const Material& material, float land_share) const;
+    Vec3 PaintLand(Vec2 point, const Material& material, float inland) const;
 
+    Vec2 MiddleOf(std::size_t index) const;
     std::size_t IndexAt(Vec2 point) const;
     /// The land's material there, with the borders between lands made to wander.
     const Material* LandAt(Vec2 point) const;

@@ -12,7 +12,7 @@ ENGINE_ENUM(LightType, Directional, Point)
 class Light : public Component {
 public:
     LightType type = LightType::Point;
-    Color color{1, 0.84f, 0.56f};
+    Color color{1, 0.81f, 0.52f};
     float intensity = 1;
     /// The sun's: from 0, no shadows, to 1.
     float shadow_strength = 1;

@@ -56,7 +56,7 @@ public:
 
     /// Ground: the colour of its patches. Water: that of the shallows.
     std::optional<Color> second_color;
-    /// Ground: the colour of its beaches and banks.
+    /// Ground: the colour of its beaches and banks. Water: that of its sandbanks.
     Color shore_color{0.90f, 0.82f, 0.60f};
     std::vector<GroundCover> cover;
 

@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 /// With this, a full sun and the day's sky together show level ground in about its own colour.
-constexpr float kSunStrength = 0.58f;
+constexpr float kSunStrength = 0.6f;
 constexpr float kLampStrength = 1.5f;
 constexpr float kFlickerRate = 7;
 /// Colours are lit as they are stored, so doubling the light is less than doubling them.

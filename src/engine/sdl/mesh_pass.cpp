@@ -14,6 +14,11 @@ constexpr float kLeastApparentSize = 0.004f;
 /// Ground cover shrinks away between these distances.
 constexpr float kCoverFullDistance = 26;
 constexpr float kCoverDistance = 34;
+/// Blades of grass are lit nearly as the ground is, or they would stand on it like dark thorns.
+constexpr float kCoverNormalLift = 1.3f;
+/// Ground thinner than this, such as a path laid on a meadow, shows no edge.
+constexpr float kLowestBank = 0.1f;
+constexpr float kLevelNormalLift = 100;
 constexpr GLuint kFirstInstanceAttribute = 3;
 
 struct Vertex {
@@ -75,16 +80,15 @@ void MeshPass::BeginFrame() {
 
 MeshPass::Item MeshPass::MakeItem(const std::shared_ptr<const Mesh>& mesh, const Transform& place,
                                   const Material& material, bool receives_shadows) {
-    Item item{&meshes.Get(mesh, [](const Mesh& source) { return GpuMesh(source); }),
-              &material,
-              ShaderKind::Lit,
-              0,
-              {MatrixRows(place)}};
-    Color& options = item.instance.options;
+    Item item{&meshes.Get(mesh, [](const Mesh& source) { return GpuMesh(source); }), &material};
+    auto& [rows, tint, options] = item.instance;
+    rows = MatrixRows(place);
+    tint = material.Tint().value_or(Color{});
     options = {mesh->sway, material.shader == Shader::Unlit ? 1.f : 0.f, 0};
     if (material.shader == Shader::Ground) {
         item.shader = ShaderKind::Ground;
-        options = material.shore_color;
+        tint = material.shore_color;
+        if (mesh->bounds.Size().y * place.scale.y < kLowestBank) options.b = kLevelNormalLift;
     } else if (material.shader == Shader::Water) {
         item.shader = ShaderKind::Water;
         options = material.second_color.value_or(material.color);
@@ -119,9 +123,9 @@ void MeshPass::Collect(const View& view, Terrain& terrain) {
         if (!view.Sees(entry.bounds)) continue;
         const MeshRenderer& renderer = *entry.renderer;
         const Material& material = renderer.GetMaterial();
-        const std::optional<Color> tint = material.Tint();
         const float distance = Distance(entry.bounds.Center(), view.eye);
-        if (!tint || !renderer.GetMesh() || !view.layers.Has(renderer.Object().Layer()) ||
+        if (!material.Tint() || !renderer.GetMesh() ||
+            !view.layers.Has(renderer.Object().Layer()) ||
             IsTooSmall(entry.bounds, distance, view)) {
             continue;
         }
@@ -129,7 +133,6 @@ void MeshPass::Collect(const View& view, Terrain& terrain) {
 
         Item item = MakeItem(renderer.GetMesh(), renderer.Object().WorldTransform(), material,
                              renderer.receive_shadows);
-        item.instance.tint = *tint;
         item.distance = distance;
         (material.IsBlended() ? blended : opaque).push_back(item);
     }
@@ -159,6 +162,7 @@ void MeshPass::CollectCover(const View& view, Terrain& terrain, std::span<const 
                     continue;
                 place.scale *= InverseLerp(kCoverDistance, kCoverFullDistance, distance);
                 opaque.push_back(MakeItem(mesh, place, Material::Default(), true));
+                opaque.back().instance.options.b = kCoverNormalLift;
             }
         }
     }

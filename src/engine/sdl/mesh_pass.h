@@ -53,9 +53,9 @@ private:
     struct Item {
         const GpuMesh* mesh;
         const Material* material;
-        ShaderKind shader;
-        float distance;
-        Instance instance;
+        ShaderKind shader = ShaderKind::Lit;
+        float distance = 0;
+        Instance instance = {};
     };
 
     Item MakeItem(const std::shared_ptr<const Mesh>& mesh, const Transform& place,

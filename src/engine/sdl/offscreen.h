@@ -9,7 +9,7 @@ namespace engine {
 struct DrawCounts;
 
 /// Draws the current runtime into memory, at the size of its screen, without any display: for
-/// tests, benchmarks and pictures. One at a time; it serves any number of runtimes.
+/// tests, benchmarks and pictures. One at a time, and one for each runtime.
 class Offscreen {
 public:
     enum class Quality {

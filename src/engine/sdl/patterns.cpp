@@ -8,9 +8,10 @@
 namespace engine {
 namespace {
 
-constexpr int kDetailSize = 512;
-constexpr int kFacetsAcross = 14;
+constexpr int kPatternSize = 512;
+constexpr int kFacetsAcross = 18;
 constexpr int kNetCellsAcross = 10;
+constexpr int kNetBendsAcross = 13;
 constexpr int kSwellsAcross = 9;
 constexpr int kDotSize = 64;
 
@@ -35,51 +36,59 @@ float Swell(Vec2 uv, int seed) {
                 SmoothStep(0, 1, point.y - y));
 }
 
-/// Bright where the two nearest points are about equally near.
+/// Bright between rounded cells: wherever no one point is much nearer than all the others.
 float Net(Vec2 uv) {
-    const Vec2 point = uv * kNetCellsAcross;
-    float nearest = 9, second = 9;
-    for (int i = 0; i < 9; ++i) {
-        const int x = static_cast<int>(point.x) + i % 3 - 1,
-                  y = static_cast<int>(point.y) + i / 3 - 1;
-        const float distance = (ShakenPoint(x, y, kNetCellsAcross) - point).SqrLength();
-        second = std::min(second, std::max(nearest, distance));
-        nearest = std::min(nearest, distance);
-    }
-    return SmoothStep(0.13f, 0.03f, second - nearest);
-}
-
-void PaintFacets(Bitmap& bitmap) {
-    const auto corner = [](int x, int y) {
-        return ShakenPoint(x, y, kFacetsAcross) * (static_cast<float>(kDetailSize) / kFacetsAcross);
-    };
-    const auto fill = [&](Vec2 a, Vec2 b, Vec2 c, float roll) {
-        const auto shade = static_cast<std::uint8_t>(Lerp(96, 160, roll));
-        Rasterize(a, b, c, kDetailSize, kDetailSize,
-                  [&](int x, int y, Vec3) { bitmap.At(x, y).r = shade; });
-    };
-    for (int y = -1; y < kFacetsAcross; ++y) {
-        for (int x = -1; x < kFacetsAcross; ++x) {
-            Vec2 quad[] = {corner(x, y), corner(x + 1, y), corner(x + 1, y + 1), corner(x, y + 1)};
-            if (Distance(quad[0], quad[2]) > Distance(quad[1], quad[3]))
-                std::ranges::rotate(quad, quad + 1);
-            fill(quad[0], quad[1], quad[2], WrappedHash(x, y, kFacetsAcross, 3));
-            fill(quad[0], quad[2], quad[3], WrappedHash(x, y, kFacetsAcross, 4));
+    const Vec2 bend{std::sin(uv.y * 2 * kPi * kNetBendsAcross),
+                    std::sin(uv.x * 2 * kPi * kNetBendsAcross)};
+    const Vec2 point = uv * kNetCellsAcross + bend * 0.07f;
+    const int column = FloorToInt(point.x), row = FloorToInt(point.y);
+    float strongest = 0, total = 0;
+    for (int y = row - 1; y <= row + 1; ++y) {
+        for (int x = column - 1; x <= column + 1; ++x) {
+            const float pull =
+                std::exp(-9 * (ShakenPoint(x, y, kNetCellsAcross) - point).SqrLength());
+            strongest = std::max(strongest, pull);
+            total += pull;
         }
     }
+    return SmoothStep(0.70f, 0.58f, strongest / total);
 }
 
 }  // namespace
 
-Bitmap MakeDetailPattern() {
-    Bitmap bitmap(kDetailSize, kDetailSize);
-    for (int y = 0; y < kDetailSize; ++y) {
-        for (int x = 0; x < kDetailSize; ++x) {
-            const Vec2 uv = Vec2{x + 0.5f, y + 0.5f} / kDetailSize;
-            bitmap.At(x, y) = Rgba8::From({0.5f, Net(uv), Swell(uv, 5), Swell(uv, 6)});
+Bitmap MakeFacets() {
+    constexpr float kFacetPixels = static_cast<float>(kPatternSize) / kFacetsAcross;
+    Bitmap bitmap(kPatternSize, kPatternSize);
+    const auto corner = [&](int x, int y) {
+        return ShakenPoint(x, y, kFacetsAcross) * kFacetPixels;
+    };
+    const auto fill = [&](Vec2 a, Vec2 b, Vec2 c, float shade) {
+        Rasterize(a, b, c, kPatternSize, kPatternSize, [&](int x, int y, Vec3) {
+            const Vec2 way = ((a + b + c) / 3 - Vec2{x + 0.5f, y + 0.5f}) / (2 * kFacetPixels);
+            bitmap.At(x, y) = Rgba8::From({shade, 0.5f + way.x, 0.5f + way.y});
+        });
+    };
+    for (int y = -1; y < kFacetsAcross; ++y) {
+        for (int x = -1; x < kFacetsAcross; ++x) {
+            Vec2 quad[] = {corner(x, y), corner(x + 1, y), corner(x + 1, y + 1), corner(x, y + 1)};
+            if (Distance(quad[0], quad[2]) > Distance(quad[1], quad[3])) {
+                std::ranges::rotate(quad, quad + 1);  // to cut along the shorter diagonal
+            }
+            fill(quad[0], quad[1], quad[2], WrappedHash(x, y, kFacetsAcross, 3));
+            fill(quad[0], quad[2], quad[3], WrappedHash(x, y, kFacetsAcross, 4));
         }
     }
-    PaintFacets(bitmap);
+    return bitmap;
+}
+
+Bitmap MakeRipples() {
+    Bitmap bitmap(kPatternSize, kPatternSize);
+    for (int y = 0; y < kPatternSize; ++y) {
+        for (int x = 0; x < kPatternSize; ++x) {
+            const Vec2 uv = Vec2{x + 0.5f, y + 0.5f} / kPatternSize;
+            bitmap.At(x, y) = Rgba8::From({Net(uv), Swell(uv, 5), Swell(uv, 6)});
+        }
+    }
     return bitmap;
 }
 

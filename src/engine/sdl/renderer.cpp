@@ -27,6 +27,10 @@ void Bind(TextureUnit unit, GLuint texture) {
     glActiveTexture(GL_TEXTURE0);
 }
 
+bool FillsScreen(const Camera& camera) {
+    return camera.backdrop != Backdrop::None && camera.PixelRect() == Rect{{}, ScreenSize()};
+}
+
 /// Binds the whole framebuffer, with the state that a fresh context has.
 void ResetState(GLuint framebuffer) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -51,7 +55,8 @@ RenderQuality RenderQuality::ForCurrentDriver() {
 Renderer::Renderer(RenderQuality quality)
     : quality(quality),
       shadows(quality.shadow_map_size),
-      detail_map(Upload(MakeDetailPattern(), GL_REPEAT)) {}
+      facet_map(Upload(MakeFacets(), GL_REPEAT)),
+      ripple_map(Upload(MakeRipples(), GL_REPEAT)) {}
 
 void Renderer::DrawFrame(GLuint framebuffer) {
     Local<AnimationSystem>().poses_parts = true;
@@ -70,8 +75,10 @@ void Renderer::DrawFrame(GLuint framebuffer) {
 void Renderer::DrawInto(GLuint framebuffer) {
     const std::vector<Camera*> cameras = Camera::InDrawingOrder();
     ResetState(framebuffer);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (cameras.empty() || !FillsScreen(*cameras.front())) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     for (const Camera* camera : cameras) {
         if (!camera->over_widgets) DrawCamera(*camera, framebuffer);
     }
@@ -124,7 +131,8 @@ void Renderer::BindTerrain(const Terrain& terrain, Lighting& lighting) {
     if (!map) return;
     const auto upload = [](const Bitmap& bitmap) { return Upload(bitmap, GL_CLAMP_TO_EDGE); };
     Bind(kGroundMapUnit, ground_maps.Get(map->Picture(), upload).Id());
-    Bind(kDetailUnit, detail_map.Id());
+    Bind(kFacetUnit, facet_map.Id());
+    Bind(kRippleUnit, ripple_map.Id());
     lighting.uniforms.map_origin = map->Area().min;
     lighting.uniforms.map_scale = {1 / map->Area().Size().x, 1 / map->Area().Size().y};
 }

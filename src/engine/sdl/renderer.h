@@ -22,7 +22,7 @@ struct RenderQuality {
     static RenderQuality ForCurrentDriver();
 };
 
-/// Draws the current runtime, whichever that is: its cameras, then its interface.
+/// Draws the current runtime: its cameras, then its interface.
 class Renderer {
 public:
     explicit Renderer(RenderQuality quality);
@@ -47,7 +47,8 @@ private:
     WidgetRenderer widgets;
     gl::Buffer frame_uniforms;
     gl::VertexArray no_vertices;
-    gl::Texture detail_map;
+    gl::Texture facet_map;
+    gl::Texture ripple_map;
     GpuCache<Bitmap, gl::Texture> ground_maps;
 };
 

@@ -41,16 +41,29 @@ vec3 Sunlight(vec3 normal) { return sun_color * Saturate(dot(normal, towards_sun
 // Under the moon things lose their colour.
 vec3 Faded(vec3 color) { return mix(vec3(dot(color, vec3(0.35, 0.5, 0.15))), color, saturation); }
 
+// Grass would turn the light of a fire green.
+vec3 Warmed(vec3 color) { return vec3(max(color.r, color.g), color.gb); }
+
 vec3 Lamplight(vec3 position, vec3 normal) {
     vec3 sum = vec3(0.0);
     for (int i = 0; i < LAMPS; ++i) {
         vec3 way = lamps[i].position - position;
         float square = dot(way, way) + 0.01;
         float reach = Saturate(1.0 - square * lamps[i].inverse_square_range);
-        float facing = Saturate(dot(way, normal) * inversesqrt(square) * 0.6 + 0.4);
+        float facing = Saturate(dot(way, normal) * inversesqrt(square) * 0.5 + 0.5);
         sum += lamps[i].color * (reach * reach * reach * facing);
     }
     return sum;
+}
+
+// The blue of the night gives way to a lamp: together they would make pink.
+vec3 WithLamps(vec3 lit, vec3 own, vec3 position, vec3 normal) {
+#if LAMPS > 0
+    vec3 lamplight = Lamplight(position, normal);
+    lit *= 1.0 - 0.7 * Saturate(lamplight.r * 1.5) * (1.0 - saturation);
+    lit += Warmed(own) * lamplight;
+#endif
+    return lit;
 }
 
 vec3 ShadowPoint(vec3 position, vec3 normal) {
@@ -80,9 +93,12 @@ vec3 WorldPosition() {
     return vec3(dot(row_x, point), dot(row_y, point), dot(row_z, point));
 }
 
-vec3 WorldNormal() {
-    vec3 normal = vertex_normal / (row_x.xyz * row_x.xyz + row_y.xyz * row_y.xyz + row_z.xyz * row_z.xyz);
-    return normalize(vec3(dot(row_x.xyz, normal), dot(row_y.xyz, normal), dot(row_z.xyz, normal)));
+// `lift` leans it upward.
+vec3 WorldNormal(float lift) {
+    vec3 x = row_x.xyz, y = row_y.xyz, z = row_z.xyz;
+    vec3 unscaled = vertex_normal / (x * x + y * y + z * z);
+    vec3 normal = normalize(vec3(dot(x, unscaled), dot(y, unscaled), dot(z, unscaled)));
+    return normalize(normal + vec3(0.0, lift, 0.0));
 }
 )";
 
@@ -90,7 +106,8 @@ constexpr std::string_view kFragment = R"(
 uniform sampler2D picture;
 uniform sampler2DShadow shadow_map;
 uniform sampler2D ground_map;
-uniform sampler2D detail_map;
+uniform sampler2D facet_map;
+uniform sampler2D ripple_map;
 out vec4 result;
 
 // From 0 in the sun to 1 in the shade.
@@ -115,7 +132,8 @@ struct Source {
 };
 
 // Faces are flat and small, so all light is worked out for the vertices. A pixel only takes the
-// sun's share away again where it lies in shadow. The options are sway, glow and taking shadows.
+// sun's share away again where it lies in shadow. The options are sway, glow, the lift of
+// the normals, and taking shadows.
 constexpr Source kLit{true, R"(
 out vec4 color;
 out vec3 sun_share;
@@ -123,7 +141,7 @@ out vec3 shadow_point;
 
 void main() {
     vec3 position = WorldPosition();
-    vec3 normal = WorldNormal();
+    vec3 normal = WorldNormal(options.z);
     float gust = time * 1.7 + row_x.w * 0.35 + row_z.w * 0.23;
     position.xz += vec2(sin(gust), 0.5 * sin(gust * 1.37)) * (options.x * vertex_position.y);
 
@@ -132,7 +150,7 @@ void main() {
     float clear = 1.0 - Fog(position);
     vec3 faded = Faded(own);
     vec3 sun = faded * Sunlight(normal);
-    vec3 all_light = faded * Ambient(normal) + sun + own * Lamplight(position, normal);
+    vec3 all_light = WithLamps(faded * Ambient(normal), own, position, normal) + sun;
     color = vec4(mix(horizon, mix(own * exposure, all_light, lit), clear), tint.a);
     shadow_point = ShadowPoint(position, normal);
     sun_share = sun * (lit * clear * options.w * ShadowWeight(shadow_point));
@@ -145,7 +163,7 @@ in vec3 shadow_point;
 
 void main() { result = vec4(color.rgb - sun_share * Shade(shadow_point), color.a); })"};
 
-// The options are the colour of banks and taking shadows.
+// The tint is the colour of banks; the options are as above.
 constexpr Source kGround{true, R"(
 out vec3 position;
 out vec3 shadow_point;
@@ -154,12 +172,12 @@ flat out vec4 sun;
 flat out vec4 bank;
 
 void main() {
-    vec3 normal = WorldNormal();
+    vec3 normal = WorldNormal(options.z);
     position = WorldPosition();
     shadow_point = ShadowPoint(position, normal);
     ambient = Ambient(normal);
     sun = vec4(Sunlight(normal), options.w);
-    bank = vec4(options.rgb * vec3(0.82, 0.74, 0.66), normal.y < 0.5 ? 1.0 : 0.0);
+    bank = vec4(tint.rgb * vec3(0.82, 0.74, 0.66), normal.y < 0.5 ? 1.0 : 0.0);
     gl_Position = view_projection * vec4(position, 1.0);
 })",
                          R"(
@@ -170,15 +188,13 @@ flat in vec4 sun;
 flat in vec4 bank;
 
 void main() {
-    vec3 painted = texture(ground_map, (position.xz - map_origin) * map_scale).rgb;
-    float facet = texture(detail_map, position.xz * (1.0 / 16.0)).r;
-    vec3 own = mix(painted * (0.9 + 0.2 * facet), bank.rgb, bank.a);
+    // A facet takes its colour from near its middle, so that the map's borders follow the facets.
+    vec3 facet = texture(facet_map, position.xz * (1.0 / 16.0)).rgb - 0.5;
+    vec3 painted = texture(ground_map, (position.xz + facet.gb * 1.5 - map_origin) * map_scale).rgb;
+    vec3 own = mix(painted * (1.0 + 0.04 * facet.r), bank.rgb, bank.a);
     float shade = Shade(shadow_point) * ShadowWeight(shadow_point) * sun.w;
     vec3 color = Faded(own) * (ambient + sun.rgb * (1.0 - shade));
-#if LAMPS > 0
-    // Grass would turn the light of a fire green.
-    color += mix(own, own.ggg, 0.6) * Lamplight(position, vec3(0.0, 1.0, 0.0));
-#endif
+    color = WithLamps(color, own, position, vec3(0.0, 1.0, 0.0));
     result = vec4(mix(color, horizon, Fog(position)), 1.0);
 })"};
 
@@ -204,21 +220,26 @@ flat in vec4 shallow;
 
 void main() {
     const vec3 up = vec3(0.0, 1.0, 0.0);
-    float shore = Saturate(2.0 * texture(ground_map, (position.xz - map_origin) * map_scale).a);
-    vec2 swell = texture(detail_map, position.zx * 0.037 - time * vec2(0.011, 0.007)).ba;
-    float net = texture(detail_map, position.xz * 0.06 + swell * 0.035 + time * 0.004).g;
+    vec4 bed = texture(ground_map, (position.xz - map_origin) * map_scale);
+    vec2 swell = texture(ripple_map, position.zx * 0.075 - time * vec2(0.02, 0.013)).gb;
+    float net = texture(ripple_map, position.xz * 0.085 + swell * 0.05 + time * 0.005).r;
 
-    vec3 own = mix(deep, shallow.rgb, sqrt(shore) * 0.9 + swell.x * 0.12);
-    float ripples = net * Saturate(swell.y * 2.2 - 0.6);
-    float lapping = shore + 0.05 * sin(time * 1.3 + swell.x * 9.0) + (swell.y - 0.5) * 0.16;
-    float foam = max(Saturate((lapping - 0.84) * 30.0), Saturate(1.0 - abs(lapping - 0.66) * 36.0) * 0.45);
-    own = mix(own, vec3(0.95, 0.98, 0.97), max(foam * 0.85, ripples * 0.42));
+    // 0 in the deep, 1 at the waterline, more on the sand.
+    float shore = 2.0 * bed.a;
+    float lapping = shore + 0.03 * sin(time * 1.3 + swell.x * 6.0);
+    float sand = Saturate((lapping - 1.02) * 30.0);
+    float wavelet = Saturate(1.3 - abs(lapping - 0.78) * 40.0) * Saturate(swell.x * 2.0 - 0.6);
+    float foam = max(Saturate((lapping - 0.93) * 30.0), wavelet * 0.6) * (1.0 - sand);
+    float ripples = net * Saturate(swell.y * 2.6 - 0.8) * Saturate(3.0 - 3.2 * shore);
+    vec3 own = mix(deep, shallow.rgb, Saturate(shore * shore * 0.85 + swell.x * 0.2));
+    own = mix(own, bed.rgb * min(0.88 + (shore - 1.0) * 0.8, 1.0), sand);
+    own = mix(own, vec3(0.93, 0.98, 0.97), max(foam * 0.85, ripples * 0.3));
 
     float shade = Shade(shadow_point) * ShadowWeight(shadow_point) * shallow.w;
     vec3 color = Faded(own) * (sky_light + Sunlight(up) * (0.85 - 0.6 * shade)) +
-                 (0.25 + 0.6 * max(ripples, foam)) * Lamplight(position, up);
+                 (0.25 + 0.6 * max(ripples, max(foam, sand))) * Lamplight(position, up);
     float glancing = 1.0 - Saturate(normalize(eye - position).y);
-    color = mix(color, horizon, glancing * glancing * glancing * 0.5);
+    color = mix(color, horizon, glancing * glancing * glancing * 0.5 * (1.0 - sand));
     result = vec4(mix(color, horizon, Fog(position)), 1.0);
 })"};
 
@@ -311,7 +332,8 @@ const gl::Program& Shaders::Use(ShaderKind kind) {
     glUniform1i(program.Uniform("picture"), kPictureUnit);
     glUniform1i(program.Uniform("shadow_map"), kShadowUnit);
     glUniform1i(program.Uniform("ground_map"), kGroundMapUnit);
-    glUniform1i(program.Uniform("detail_map"), kDetailUnit);
+    glUniform1i(program.Uniform("facet_map"), kFacetUnit);
+    glUniform1i(program.Uniform("ripple_map"), kRippleUnit);
     return program;
 }
 

@@ -10,7 +10,7 @@ namespace engine {
 enum class ShaderKind { Lit, Ground, Water, Depth, Effect, Sky };
 
 /// The units on which the shaders expect their textures.
-enum TextureUnit { kPictureUnit, kShadowUnit, kGroundMapUnit, kDetailUnit };
+enum TextureUnit { kPictureUnit, kShadowUnit, kGroundMapUnit, kFacetUnit, kRippleUnit };
 
 /// The scene's programs. Each is compiled when first used, for just the lamps and shadows that a
 /// picture has: without a graphics card every instruction counts.

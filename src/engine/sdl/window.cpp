@@ -29,7 +29,8 @@ void KeepFreedMemory() {
 }  // namespace
 
 Window::Video::Video(Kind kind) {
-    const bool driver_was_named = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    const char* named_driver = SDL_getenv("SDL_VIDEODRIVER");
+    const bool driver_was_named = named_driver && *named_driver;
     if (kind == Kind::Offscreen) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     }
