@@ -14,9 +14,8 @@ constexpr double kPatience = 60;
 class GameProgram : public testing::Test {
 protected:
     engine::Process Start(std::string argument, std::vector<std::string> environment) {
-        environment.insert(environment.end(),
-                           {"XDG_DATA_HOME=" + home.Path(), "XDG_RUNTIME_DIR=" + home.Path(),
-                            "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy"});
+        environment.insert(environment.end(), {"XDG_DATA_HOME=" + home.Path(), "DISPLAY=",
+                                               "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy"});
         return {test::ProgramPath("thistlewake"),
                 {{std::move(argument)}, std::move(environment), true}};
     }
@@ -38,7 +37,8 @@ TEST_F(GameProgram, SaysInOneLineWhyItCannotStart) {
         std::string complaint;
     };
     const Case cases[] = {
-        {"-scene=Glade", {"SDL_VIDEODRIVER="}, "no display"},
+        {"-scene=Glade", {"SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR="}, "no display"},
+        {"-scene=Glade", {"SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR=" + home.Path()}, "no display"},
         {"-scene=Glade", {"SDL_VIDEODRIVER=dummy"}, "OpenGL ES 3.0"},
         {"-scene=Atlantis", {"SDL_VIDEODRIVER=offscreen"}, "no scene \"Atlantis\""},
         {"-width=wide", {}, "width"},

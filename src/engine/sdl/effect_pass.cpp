@@ -34,7 +34,7 @@ EffectPass::EffectPass(Shaders& shaders)
     gl::SetAttribute(2, 4, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, color));
 }
 
-void EffectPass::Draw(const View& view, const Lighting& lighting, int shadow_taps) {
+void EffectPass::Collect(const View& view, const Lighting& lighting) {
     textures.DropUnused();
     vertices.clear();
     groups.clear();
@@ -47,23 +47,25 @@ void EffectPass::Draw(const View& view, const Lighting& lighting, int shadow_tap
     for (const SpriteRenderer& sprite : Live<SpriteRenderer>()) {
         if (IsShown(sprite, view) && sprite.sprite) Add(sprite, view);
     }
-    if (groups.empty()) return;
-
-    std::ranges::stable_sort(groups, {},
-                             [](const Group& g) { return std::pair(g.on_top, -g.distance); });
-    glBindVertexArray(layout.Id());
+    std::ranges::stable_sort(groups, std::greater(), &Group::distance);
     gl::Fill(GL_ARRAY_BUFFER, buffer, vertices, GL_STREAM_DRAW);
+}
+
+void EffectPass::Draw(bool on_top, int shadow_taps) {
+    glBindVertexArray(layout.Id());
     glDisable(GL_CULL_FACE);
+    gl::SetEnabled(GL_DEPTH_TEST, !on_top);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (const Group& group : groups) {
+        if (group.on_top != on_top) continue;
         shaders.Configure(0, group.receives_shadows ? shadow_taps : 0);
         shaders.Use(ShaderKind::Effect);
-        gl::SetEnabled(GL_DEPTH_TEST, !group.on_top);
         glBindTexture(GL_TEXTURE_2D, group.texture);
         glDrawArrays(GL_TRIANGLES, group.first, group.count);
     }
+    glEnable(GL_CULL_FACE);
 }
 
 void EffectPass::Add(const ParticleEmitter& emitter, const View& view, Vec3 light) {

@@ -21,8 +21,10 @@ class EffectPass {
 public:
     explicit EffectPass(Shaders& shaders);
 
-    /// `shadow_taps` is for those that receive shadows.
-    void Draw(const View& view, const Lighting& lighting, int shadow_taps);
+    void Collect(const View& view, const Lighting& lighting);
+    /// Draws either those that nothing may hide, or the others. `shadow_taps` is for those that
+    /// receive shadows.
+    void Draw(bool on_top, int shadow_taps);
 
 private:
     struct Vertex {

@@ -116,8 +116,13 @@ void Renderer::DrawCamera(const Camera& camera, GLuint framebuffer) {
     meshes.Collect(view, terrain);
     meshes.DrawOpaque();
     if (camera.backdrop == Backdrop::Sky) DrawSky(view);
+
+    // See-through meshes write their depth, and would hide a fire that was drawn after them.
+    effects.Collect(view, lighting);
+    effects.Draw(false, shadow_taps);
+    shaders.Configure(lighting.lamp_count, shadow_taps);
     meshes.DrawBlended();
-    effects.Draw(view, lighting, shadow_taps);
+    effects.Draw(true, shadow_taps);
 
     if (!camera.depth_texture) {
         const GLenum depth = framebuffer == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;

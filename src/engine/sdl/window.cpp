@@ -17,6 +17,11 @@ constexpr int kLeastHeight = 270;
     throw std::runtime_error(Format("{} ({})", what, SDL_GetError()));
 }
 
+bool IsSet(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value && *value;
+}
+
 /// A software driver frees and takes megabytes in every frame. Handing them back to the system
 /// each time costs more than the drawing.
 void KeepFreedMemory() {
@@ -29,11 +34,16 @@ void KeepFreedMemory() {
 }  // namespace
 
 Window::Video::Video(Kind kind) {
-    const char* named_driver = SDL_getenv("SDL_VIDEODRIVER");
-    const bool driver_was_named = named_driver && *named_driver;
+    const bool driver_was_named = IsSet("SDL_VIDEODRIVER");
     if (kind == Kind::Offscreen) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     }
+#ifdef SDL_VIDEO_DRIVER_X11
+    // Wayland cannot work without this folder, and would complain aloud on being tried.
+    if (kind == Kind::OnScreen && !driver_was_named && !IsSet("XDG_RUNTIME_DIR")) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    }
+#endif
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("There is no display to open a window on");
 

@@ -115,6 +115,10 @@ TEST_P(RendererTest, AFadedObjectIsOnePaneOverWhatLiesBehind) {
     EXPECT_EQ(ColorAt(top).g, 0);
     material.SetBlending(Blending::Fade);
     EXPECT_NEAR(ColorAt(top).g, ground / 2, 0.02f);
+
+    Put(R"({"ParticleEmitter": {"burst": 5, "speed": 0, "size": 2, "color": "#0000ff"}})",
+        {0, 0.8f, 1.5f});
+    EXPECT_GT(ColorAt(top).b, ground / 2 + 0.15f);
 }
 
 TEST_P(RendererTest, CopiesShareACallAndTheUnseenCostNothing) {
