@@ -79,6 +79,7 @@ void NetworkGame::UpdateVisibility() {
     for (const SNetworkPlayer& player : SNetworkPlayer::GetAll())
         players.push_back(player.GetPos());
     for (SNetworkOptimizer& optimizer : SNetworkOptimizer::GetAll()) {
+        if (!optimizer.IsEnabled()) continue;
         const engine::Vec3 position = optimizer.GetPos();
         float nearest = kFarthestPlayer * kFarthestPlayer;
         for (const engine::Vec3 player : players)

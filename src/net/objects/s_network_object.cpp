@@ -131,6 +131,12 @@ void SNetworkObject::Destroy(float delay) {
     });
 }
 
+void SNetworkObject::UndoDestroy() {
+    if (IsServer() || !is_spawned) return;
+    is_destroying = false;
+    Object().SetActive(true);
+}
+
 void SNetworkObject::SpawnLocal(uint64_t owner_id, std::vector<uint8_t> extra_data) {
     if (is_spawned) return;
     owner = owner_id;

@@ -35,6 +35,8 @@ public:
     /// A client only hides a spawned object, and waits for the server to say the same.
     void Destroy();
     void Destroy(float delay);
+    /// Client: shows the object again, when the server did not say the same.
+    void UndoDestroy();
 
     /// For an object that every peer has just made alike, with the same id (as a seeded generator
     /// does): from now on it counts as placed in the scene, and only its state travels.

@@ -95,6 +95,7 @@ private:
     engine::Routine WatchFloor();
     void FollowBuilder();
     void SetSolid(bool solid);
+    void CopyMaterials();
     bool Owns(const engine::Collider& collider) const;
     /// Where the five floor rays start.
     std::array<Vec3, 5> FloorProbes(Vec3 pos, float height) const;
@@ -103,6 +104,7 @@ private:
     std::vector<Tintable> tintables;  ///< Made for the first tint.
     engine::Ref<PlayerCharacter> building_character;
     engine::RoutineHandle preview;
+    engine::RoutineHandle floor_watch;
     engine::Color prev_color;
     float manual_rotate = 0;
     bool building_mode = false;

@@ -47,7 +47,6 @@ public:
 
 private:
     void OnCreate() override;
-    void OnSpawn() override;
     void OnReady() override;
     void OnBuild();
     void OnDeath();

@@ -31,6 +31,7 @@ public:
 
     static const engine::LiveList<Craftable>& GetAll();
     static Craftable* GetNearest(engine::Vec3 pos, float range = 999);
+    /// Neither previews nor the dead count.
     static int CountSceneObjects(const CraftData* data, engine::Vec3 pos = {},
                                  float range = kAnywhere);
     static int CountObjectInRadius(const CraftData* data, engine::Vec3 pos, float radius);

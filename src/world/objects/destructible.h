@@ -102,6 +102,7 @@ private:
     engine::Routine Shake();
     void PlayEffects(const engine::ObjectTemplate* effect, const engine::AudioClip* sound) const;
 
+    void RequestDeath(bool with_loot);
     void DoDeath(int loot);
     void DoKill();
     void DoKillNoLoot();
@@ -109,6 +110,7 @@ private:
     void DropStorage() const;
     engine::Vec3 DrawLootPosition() const;
     void Hide();
+    void LeaveSave();
     void Release();
 
     Tarnwire::NetworkActionHandler actions{this};

@@ -64,11 +64,11 @@ private:
     void OnCreate() override;
     void OnBegin() override;
     void OnActivate() override;
-    void OnSpawn() override;
     void OnReady() override;
     void OnUse(PlayerCharacter& character);
 
     engine::Routine WaitForCollector();
+    void AwaitVerdict();
 
     engine::RoutineHandle collecting;
     bool is_gone = false;

@@ -23,6 +23,9 @@ public:
     /// Makes whatever the asset describes; a loot entry rolls its chance first. None on a client.
     static engine::SceneObject* Create(const SData* data, engine::Vec3 pos);
 
+    /// Whether this peer is the one that makes objects.
+    static bool IsHost();
+
 protected:
     /// Names the object after its record in the save, and has the server show it to the clients.
     static void SpawnAs(engine::SceneObject& object, const std::string& uid);
