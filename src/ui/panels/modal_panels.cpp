@@ -1,0 +1,113 @@
+#include "ui/panels/modal_panels.h"
+
+#include "core/save/setting_data.h"
+#include "core/scene/the_audio.h"
+#include "core/the_game.h"
+#include "engine/graphics/sprite.h"
+#include "engine/widgets/graphic.h"
+#include "net/the_network.h"
+#include "net/time_tool.h"
+#include "ui/toolkit/black_panel.h"
+
+namespace Thistlewake {
+namespace {
+
+constexpr float kQuitSeconds = 1;
+constexpr float kAudibleVolume = 0.1f;
+
+bool IsSoundOn() {
+    const SettingData* settings = SettingData::Get();
+    return settings && settings->master_volume > kAudibleVolume;
+}
+
+// The wait is not the panel's own: closing the panel meanwhile would leave the screen black.
+void FadeOutAndQuit() {
+    if (BlackPanel* curtain = BlackPanel::Get()) curtain->Show();
+    Tarnwire::TimeTool::WaitFor(kQuitSeconds, [] {
+        if (TheGame* game = TheGame::Get()) game->QuitToMenu();
+    });
+}
+
+}  // namespace
+
+REGISTER_TYPE(PausePanel);
+REGISTER_TYPE(GameOverPanel);
+REGISTER_TYPE(ConnectingPanel);
+REGISTER_TYPE(DisconnectPanel);
+
+void PausePanel::Describe(engine::Fields& fields) {
+    UISlotPanel::Describe(fields);
+    fields("speaker_btn", speaker_btn);
+    fields("speaker_on", speaker_on);
+    fields("speaker_off", speaker_off);
+    fields.Operation("OnClickSave", this, &PausePanel::OnClickSave);
+    fields.Operation("OnClickMusicToggle", this, &PausePanel::OnClickMusicToggle);
+    fields.Operation("OnClickQuit", this, &PausePanel::OnClickQuit);
+}
+
+void PausePanel::OnCreate() {
+    UISlotPanel::OnCreate();
+    engine::Instance<PausePanel>() = this;
+}
+
+void PausePanel::OnFrame() {
+    UISlotPanel::OnFrame();
+    if (speaker_btn) speaker_btn->sprite = IsSoundOn() ? speaker_on : speaker_off;
+}
+
+void PausePanel::OnClickSave() {
+    if (TheGame* game = TheGame::Get()) game->Save();
+}
+
+void PausePanel::OnClickMusicToggle() {
+    if (SettingData* settings = SettingData::Get()) settings->master_volume = IsSoundOn() ? 0 : 1;
+    if (TheAudio* audio = TheAudio::Get()) audio->RefreshVolume();
+}
+
+void PausePanel::OnClickQuit() {
+    FadeOutAndQuit();
+}
+
+void GameOverPanel::Describe(engine::Fields& fields) {
+    UISlotPanel::Describe(fields);
+    fields.Operation("OnClickQuit", this, &GameOverPanel::OnClickQuit);
+}
+
+void GameOverPanel::OnCreate() {
+    UISlotPanel::OnCreate();
+    engine::Instance<GameOverPanel>() = this;
+}
+
+void GameOverPanel::OnClickQuit() {
+    FadeOutAndQuit();
+}
+
+void ConnectingPanel::Describe(engine::Fields& fields) {
+    UIPanel::Describe(fields);
+    fields.Operation("OnClickQuit", this, &ConnectingPanel::OnClickQuit);
+}
+
+void ConnectingPanel::OnCreate() {
+    UIPanel::OnCreate();
+    engine::Instance<ConnectingPanel>() = this;
+}
+
+void ConnectingPanel::OnClickQuit() {
+    if (auto* network = Tarnwire::TheNetwork::Get()) network->Disconnect();
+}
+
+void DisconnectPanel::Describe(engine::Fields& fields) {
+    UIPanel::Describe(fields);
+    fields.Operation("OnClickQuit", this, &DisconnectPanel::OnClickQuit);
+}
+
+void DisconnectPanel::OnCreate() {
+    UIPanel::OnCreate();
+    engine::Instance<DisconnectPanel>() = this;
+}
+
+void DisconnectPanel::OnClickQuit() {
+    FadeOutAndQuit();
+}
+
+}  // namespace Thistlewake

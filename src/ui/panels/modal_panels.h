@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/toolkit/ui_slot_panel.h"
+
+namespace engine {
+class Image;
+class Sprite;
+}  // namespace engine
+
+namespace Thistlewake {
+
+/// Takes this device's controls away while it shows. The world goes on.
+class PausePanel : public UISlotPanel {
+public:
+    engine::Ref<engine::Image> speaker_btn;
+    const engine::Sprite* speaker_on = nullptr;
+    const engine::Sprite* speaker_off = nullptr;
+
+    void Describe(engine::Fields& fields) override;
+
+    static PausePanel* Get() { return engine::Instance<PausePanel>(); }
+
+    void OnClickSave();
+    void OnClickMusicToggle();
+    void OnClickQuit();
+
+private:
+    void OnCreate() override;
+    void OnFrame() override;
+};
+
+class GameOverPanel : public UISlotPanel {
+public:
+    void Describe(engine::Fields& fields) override;
+
+    static GameOverPanel* Get() { return engine::Instance<GameOverPanel>(); }
+
+    void OnClickQuit();
+
+private:
+    void OnCreate() override;
+};
+
+/// Covers the screen until this device has joined the world.
+class ConnectingPanel : public UIPanel {
+public:
+    void Describe(engine::Fields& fields) override;
+
+    static ConnectingPanel* Get() { return engine::Instance<ConnectingPanel>(); }
+
+    void OnClickQuit();
+
+private:
+    void OnCreate() override;
+};
+
+class DisconnectPanel : public UIPanel {
+public:
+    void Describe(engine::Fields& fields) override;
+
+    static DisconnectPanel* Get() { return engine::Instance<DisconnectPanel>(); }
+
+    void OnClickQuit();
+
+private:
+    void OnCreate() override;
+};
+
+}  // namespace Thistlewake
