@@ -111,11 +111,20 @@ void NetworkSpawner::TickUpdate() {
     if (!spawn_list_target.empty()) {
         SpawnQueueItem item = std::move(spawn_list_target.front());
         spawn_list_target.pop_front();
-        SpawnListTarget(std::move(item));
+        SpawnListTarget(item);
+        Announce(item.list);
     } else if (!spawn_list.empty()) {
-        SpawnList(TakeBatch(spawn_list));
+        const std::vector<NetSpawnData> batch = TakeBatch(spawn_list);
+        SpawnList(batch);
+        Announce(batch);
     } else if (!despawn_list.empty()) {
         DespawnList(TakeBatch(despawn_list));
+    }
+}
+
+void NetworkSpawner::Announce(const std::vector<NetSpawnData>& records) const {
+    for (const NetSpawnData& record : records) {
+        if (SNetworkObject* object = GetSpawnedObject(record.network_id)) object->Announce();
     }
 }
 

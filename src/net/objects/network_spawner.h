@@ -48,6 +48,7 @@ public:
 private:
     using Table = engine::OrderedMap<uint64_t, engine::Ref<SNetworkObject>>;
 
+    void Announce(const std::vector<NetSpawnData>& records) const;
     SNetworkObject* SpawnPrefabClient(const NetSpawnData& record);
 
     Table spawned_list;

@@ -44,6 +44,9 @@ protected:
     virtual void OnDespawn() {}
     /// Once, when the network is ready. For an object made at run time it comes after OnSpawn.
     virtual void OnReady() {}
+    /// Server: the object's spawn has just left for some clients, late joiners among them. What is
+    /// sent reliably from here reaches each of them right after its own OnSpawn.
+    virtual void OnAnnounce() {}
 
     engine::Ref<SNetworkObject> nobj;
 

@@ -82,6 +82,10 @@ void SNetworkObject::TriggerReady() {
     SpawnOrDestroy();
 }
 
+void SNetworkObject::Announce() {
+    Notify(engine::Event<>(), &SNetworkBehaviour::OnAnnounce);
+}
+
 void SNetworkObject::SpawnOrDestroy() {
     if (!is_scene) return;
     if (!IsServer()) {

@@ -97,6 +97,7 @@ public:
     void SetActive(bool active);
     void RegisterScene();
     void TriggerReady();
+    void Announce();
 
 private:
     friend class SNetworkBehaviour;
