@@ -15,6 +15,7 @@
 #include "engine/scene/scene.h"
 #include "net/actions/network_action_handler.h"
 #include "net/the_network.h"
+#include "player/player_character.h"
 
 namespace Thistlewake {
 
@@ -28,6 +29,7 @@ constexpr float kDawn = 6;
 constexpr float kDusk = 18;
 constexpr float kClockRefreshSeconds = 1;
 constexpr float kFadeSeconds = 1;
+constexpr float kSecondsToGameOver = 2;
 /// Enough play time for a world not to count as new again.
 constexpr float kFirstPlayTime = 0.01f;
 constexpr std::string_view kMusicChannel = "music";
@@ -117,6 +119,7 @@ void TheGame::OnFrame() {
     if (!TheNetwork::Get()->IsReady() || IsPaused() || !SaveData::IsLoaded()) return;
     SaveData& world = *SaveData::Get();
 
+    WatchForGameOver();
     AdvanceClock(world);
     KeepMusicPlaying();
     UpdateDurability(world, game_speed_per_sec * engine::FrameTime());
@@ -132,6 +135,13 @@ void TheGame::SetPaused(bool by_player, bool by_script) {
     paused_by_player = by_player;
     paused_by_script = by_script;
     onPause.Raise(IsPaused());
+}
+
+void TheGame::WatchForGameOver() {
+    if (PlayerCharacter::CountAll() == 0 || PlayerCharacter::CountAlive() > 0) return;
+    death_timer += engine::FrameTime();
+    if (death_timer <= kSecondsToGameOver) return;
+    SetEnabled(false);
 }
 
 // Time

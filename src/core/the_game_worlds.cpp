@@ -7,6 +7,7 @@
 #include "core/scene/scene_nav.h"
 #include "core/the_game.h"
 #include "net/the_network.h"
+#include "player/player_character.h"
 
 namespace Thistlewake {
 
@@ -92,6 +93,11 @@ bool TheGame::Save(const std::string& filename) {
 
 void TheGame::UpdateBeforeSave() {
     SaveData::Get()->scene = SceneNav::GetCurrentScene();
+    for (const PlayerCharacter& avatar : PlayerCharacter::GetAll()) {
+        const std::shared_ptr<PlayerCharacterData> record = avatar.GetSData();
+        record->position = avatar.GetPosition();
+        record->saved_pos = true;
+    }
     beforeSave.Raise();
 }
 

@@ -10,6 +10,10 @@
 #include "core/save/save_data.h"
 #include "core/scene/scene_nav.h"
 #include "engine/scene/scene.h"
+#include "world/building/construction.h"
+#include "world/objects/item.h"
+#include "world/objects/regrowth.h"
+#include "world/objects/spawnable.h"
 
 namespace Thistlewake {
 namespace {
@@ -37,6 +41,9 @@ void SpoilDroppedItems(SaveData& world, float game_hours) {
         if (data->durability_type == DurabilityType::Spoilage) dropped.durability -= game_hours;
         return data->HasDurability() && dropped.durability <= 0;
     });
+    for (const std::string& uid : spoiled) {
+        if (Item* item = Item::GetByUID(uid)) item->SpoilItem();
+    }
 }
 
 void WearConstructions(SaveData& world, float game_hours) {
@@ -49,6 +56,9 @@ void WearConstructions(SaveData& world, float game_hours) {
         }
         return data->HasDurability() && built.durability <= 0;
     });
+    for (const std::string& uid : ruined) {
+        if (Construction* construction = Construction::GetByUID(uid)) construction->Kill();
+    }
 }
 
 void ExpireBonuses(PlayerCharacterData& player, float game_hours) {
@@ -65,6 +75,7 @@ void Regrow(SaveData& world, float game_hours) {
         return regrowth.time <= 0 && regrowth.scene == SceneNav::GetCurrentScene();
     });
     for (const std::string& uid : grown) {
+        Regrowth::SpawnRegrowth(world.GetWorldRegrowth(uid).get());
         world.RemoveWorldRegrowth(uid);
     }
 }
@@ -87,12 +98,19 @@ void UpdateSpawnDelayed(SaveData& world, float seconds) {
         return delay.delayTime <= 0 && delay.scene == SceneNav::GetCurrentScene();
     });
     for (const std::string& id : due | std::views::reverse) {
+        const auto delay = world.GetSpawnDelayData(id);
         world.RemoveSpawnDelay(id);
+        if (const SpawnData* data = SpawnData::Get(delay->spawnDataId)) {
+            Spawnable::Create(data, delay->pos, delay->rot, 1);
+        }
     }
 }
 
-void SpawnObjects(const SaveData&) {
-    engine::NewObject("SaveFileSpawns");
+void SpawnObjects(const SaveData& world) {
+    engine::SceneObject* parent = &engine::NewObject("SaveFileSpawns");
+    for (const std::string& uid : Keys(world.built_constructions)) Construction::Spawn(uid, parent);
+    for (const std::string& uid : Keys(world.spawned_objects)) Spawnable::Spawn(uid, parent);
+    for (const std::string& uid : Keys(world.dropped_items)) Item::Spawn(uid, parent);
 }
 
 }  // namespace Thistlewake

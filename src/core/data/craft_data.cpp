@@ -8,8 +8,11 @@
 #include "core/data/group_data.h"
 #include "core/data/item_data.h"
 #include "core/data/plant_data.h"
+#include "core/save/player_character_data.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/graphics/sprite.h"
+#include "player/player_character.h"
+#include "world/objects/craftable.h"
 
 namespace Thistlewake {
 
@@ -84,6 +87,37 @@ std::vector<const CraftData*> CraftData::GetAllInGroup(const GroupData* group) {
     std::vector<const CraftData*> members = GetAll();
     std::erase_if(members, [&](const CraftData* craft) { return !craft->HasGroup(group); });
     return members;
+}
+
+std::vector<const CraftData*> CraftData::GetAllCraftableInGroup(PlayerCharacter& character,
+                                                                const GroupData* group) {
+    const auto player = character.GetSData();
+    std::vector<const CraftData*> recipes = GetAllInGroup(group);
+    std::erase_if(recipes, [&](const CraftData* craft) {
+        const bool known = craft->craftable || (player && player->IsIDUnlocked(craft->id));
+        return !known || craft->craft_quantity < 1;
+    });
+    return recipes;
+}
+
+int CraftData::CountSceneObjects(const CraftData* data) {
+    return Craftable::CountSceneObjects(data);
+}
+
+int CraftData::CountSceneObjects(const CraftData* data, engine::Vec3 pos, float range) {
+    return Craftable::CountSceneObjects(data, pos, range);
+}
+
+int CraftData::CountObjectInRadius(const CraftData* data, engine::Vec3 pos, float radius) {
+    return Craftable::CountSceneObjects(data, pos, radius);
+}
+
+std::vector<engine::SceneObject*> CraftData::GetAllObjectsOf(const CraftData* data) {
+    return Craftable::GetAllObjectsOf(data);
+}
+
+engine::SceneObject* CraftData::Create(const CraftData* data, engine::Vec3 pos) {
+    return Craftable::Create(data, pos);
 }
 
 }  // namespace Thistlewake

@@ -7,8 +7,23 @@
 #include "core/data/catalog.h"
 #include "core/data/group_data.h"
 #include "engine/assets/object_template.h"
+#include "world/actions/s_action.h"
+#include "world/objects/selectable.h"
 
 namespace Thistlewake {
+namespace {
+
+/// `other` is an item or a world object.
+const MAction* FirstMergeAction(const std::vector<const SAction*>& actions, const auto* other) {
+    if (!other) return nullptr;
+    for (const SAction* action : actions) {
+        const auto* merge = dynamic_cast<const MAction*>(action);
+        if (merge && (!merge->merge_target || other->HasGroup(merge->merge_target))) return merge;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 REGISTER_TYPE(ItemData);
 
@@ -38,6 +53,7 @@ void ItemData::Describe(engine::Fields& fields) {
     fields("repair_hp", repair_hp);
     fields("eat_bonus", eat_bonus);
     fields("eat_bonus_duration", eat_bonus_duration);
+    fields("actions", actions);
     fields("buy_cost", buy_cost);
     fields("sell_cost", sell_cost);
     fields("container_data", container_data);
@@ -51,6 +67,23 @@ void ItemData::Describe(engine::Fields& fields) {
 int ItemData::GetDurabilityPercent(float current_durability) const {
     if (durability <= 0.01f) return 0;
     return engine::RoundToInt(engine::Clamp01(current_durability / durability) * 100);
+}
+
+const MAction* ItemData::FindMergeAction(const ItemData* other) const {
+    return FirstMergeAction(actions, other);
+}
+
+const MAction* ItemData::FindMergeAction(const Selectable* other) const {
+    return FirstMergeAction(actions, other);
+}
+
+const AAction* ItemData::FindAutoAction(PlayerCharacter& character,
+                                        const InventorySlot& islot) const {
+    for (const SAction* action : actions) {
+        const auto* automatic = dynamic_cast<const AAction*>(action);
+        if (automatic && automatic->CanDoAction(character, islot)) return automatic;
+    }
+    return nullptr;
 }
 
 int ItemData::FindActionIndex(const SAction* action) const {
