@@ -20,6 +20,7 @@ REGISTER_TYPE(PlayerCharacterHeat);
 
 void PlayerCharacterHeat::Describe(engine::Fields& fields) {
     fields("global_heat", global_heat);
+    fields("night_chill", night_chill);
     fields("global_heat_weight", global_heat_weight);
     fields("heat_change_speed", heat_change_speed);
     fields("cold_resist", cold_resist);
@@ -51,7 +52,8 @@ void PlayerCharacterHeat::OnFrame() {
 }
 
 float PlayerCharacterHeat::GetSurroundingHeat() const {
-    float sum = global_heat * global_heat_weight;
+    const float air = global_heat - (TheGame::Get()->IsNight() ? night_chill : 0);
+    float sum = air * global_heat_weight;
     float weight = global_heat_weight;
     for (const HeatSource& source : HeatSource::GetAll()) {
         if (!source.IsEnabled() || Distance(source.Position(), Position()) >= source.heat_range)
@@ -59,7 +61,7 @@ float PlayerCharacterHeat::GetSurroundingHeat() const {
         sum += source.heat * source.heat_weight;
         weight += source.heat_weight;
     }
-    return weight > 0 ? sum / weight : global_heat;
+    return weight > 0 ? sum / weight : air;
 }
 
 bool PlayerCharacterHeat::IsCold() const {

@@ -10,6 +10,7 @@ class PlayerCharacter;
 class PlayerCharacterHeat : public engine::Component {
 public:
     float global_heat = 25;
+    float night_chill = 0;  ///< How much colder the world is at night.
     float global_heat_weight = 1;
     float heat_change_speed = 25;  ///< Per game hour, as is `damage_hp_loss`.
     float cold_resist = 0;

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "core/the_game.h"
+#include "engine/input/input.h"
+#include "engine/scene/scene.h"
+#include "player/controls/player_controls.h"
+#include "player/controls/player_controls_mouse.h"
+#include "player/controls/the_camera.h"
+#include "support/player.h"
+
+namespace Thistlewake {
+namespace {
+
+using engine::Key;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr Vec2 kLeftHalf{300, 300};
+constexpr Vec2 kRightHalf{900, 400};
+
+class ControlsTest : public testing::Test {
+protected:
+    ControlsTest() { me.PlaceAt({}); }
+
+    static float Heading() {
+        return engine::DeltaAngle(0, TheCamera::Get()->Rotation().EulerAngles().y);
+    }
+    static float CameraDistance() {
+        return Distance(TheCamera::Get()->Position(), PlayerCharacter::GetSelf()->Position());
+    }
+    static float Elevation() {
+        return 90 - Angle(TheCamera::Get()->Position() - PlayerCharacter::GetSelf()->Position(),
+                          Vec3::Up());
+    }
+
+    /// Notes the pointer's events by a letter each, and a run of holds as one.
+    void RecordEvents() {
+        PlayerControlsMouse& pointer = *PlayerControlsMouse::Get();
+        const auto note = [this](engine::Event<Vec3>& event, char letter) {
+            event.Subscribe([this, letter](Vec3) {
+                if (letter != 'H' || !events.ends_with('H')) events += letter;
+            });
+        };
+        note(pointer.onClick, 'C');
+        note(pointer.onClickFloor, 'F');
+        note(pointer.onLongClick, 'L');
+        note(pointer.onHold, 'H');
+        note(pointer.onRelease, 'R');
+    }
+
+    test::Game game;
+    test::Player me{game, game.Host()};
+    std::string events;
+};
+
+TEST_F(ControlsTest, KeysWalkAsTheCameraLooksAndNoFasterOnADiagonal) {
+    me.HoldKey(Key::E, 0.75);
+    game.Run(1);
+    EXPECT_NEAR(Heading(), 90, 4);
+
+    me.KeyDown(Key::W);
+    me.KeyDown(Key::D);
+    game.Run(1);
+    EXPECT_NEAR(me->GetMove().Length(), me->move_speed, 0.05);
+    EXPECT_LT(Angle(me->Position(), {1, 0, -1}), 5);
+    EXPECT_LT(Angle(me->Object().Forward(), {1, 0, -1}), 5);
+
+    engine::Input::Get().wants_text = true;
+    game.Run(0.5);
+    EXPECT_FALSE(me->IsMoving());
+}
+
+TEST_F(ControlsTest, AHeldArrowIsOneStepAndAGamepadAddsToTheKeys) {
+    PlayerControls& keys = *PlayerControls::Get();
+    me.KeyDown(Key::LeftArrow);
+    EXPECT_TRUE(keys.IsUIPressLeft() && keys.IsMenuPressLeft());
+    game.Step();
+    EXPECT_FALSE(keys.IsUIPressAny() || keys.IsMenuPressLeft());
+    EXPECT_EQ(keys.GetFreelook(), Vec2{});
+
+    keys.gamepad_controls = keys.gamepad_linked = true;
+    keys.gamepad_freelook = keys.gamepad_menu = keys.gamepad_dpad =
+        keys.gamepad_camera = [] { return Vec2{}; };
+    keys.gamepad_pause = keys.gamepad_action = keys.gamepad_attack = keys.gamepad_jump =
+        keys.gamepad_craft = keys.gamepad_use = keys.gamepad_cancel = [] { return false; };
+    keys.gamepad_move = [] { return Vec2{0, 0.5f}; };
+    keys.gamepad_accept = [] { return true; };
+    game.Step();
+    EXPECT_EQ(keys.GetMove(), (Vec2{0, 0.5f}));
+    EXPECT_EQ(keys.GetFreelook(), (Vec2{-1, 0}));
+    EXPECT_TRUE(keys.IsPressMenuAccept() && keys.IsPressUISelect());
+}
+
+TEST_F(ControlsTest, ADragOnTheLeftHalfIsAJoystickAndNoClick) {
+    RecordEvents();
+    const Vec2 half_tilt = kLeftHalf + Vec2{0.04f * 720, 0};
+    me.FingerDown(kLeftHalf);
+    me.FingerMove(kLeftHalf, half_tilt, 0.1);
+    game.Run(1);
+    EXPECT_NEAR(me->GetMove().x, me->move_speed / 2, 0.05);
+
+    // Across the middle it is still the joystick, and does not turn the camera.
+    me.FingerMove(half_tilt, {1000, kLeftHalf.y}, 2);
+    EXPECT_NEAR(me->GetMove().x, me->move_speed, 0.05);
+    EXPECT_NEAR(Heading(), 0, 0.1);
+
+    me.FingerUp({1000, kLeftHalf.y});
+    game.Run(0.5);
+    EXPECT_EQ(events, "HR");
+    EXPECT_FALSE(me->IsMoving());
+}
+
+TEST_F(ControlsTest, ASecondFingerTurnsTheCameraWhileTheFirstSteers) {
+    const Vec2 tilt = kLeftHalf + Vec2{0, 100};
+    me.FingerDown(kLeftHalf);
+    me.FingerMove(kLeftHalf, tilt, 0.1);
+    me.FingerDown(kRightHalf, 1);
+    me.FingerMove(kRightHalf, kRightHalf + Vec2{200, 0}, 1, 1);
+    EXPECT_GT(Heading(), 45);
+    EXPECT_TRUE(me->IsMoving());
+
+    me.FingerUp(kRightHalf + Vec2{200, 0}, 1);
+    me.FingerUp(tilt);
+    me.Tap(kRightHalf);
+    EXPECT_FALSE(me->IsAutoMove()) << "a tap just after a turn is a slip";
+    game.Run(0.6);
+    me.Tap(kRightHalf);
+    EXPECT_TRUE(me->IsAutoMove());
+}
+
+TEST_F(ControlsTest, ALongPressIsALongClickThenAHoldThenAClick) {
+    RecordEvents();
+    me.Hold(kLeftHalf, 1);
+    EXPECT_EQ(std::exchange(events, ""), "LHCFR");
+    me.Tap(kLeftHalf);
+    EXPECT_EQ(events, "CFR");
+}
+
+TEST_F(ControlsTest, AMouseClicksToWalkZoomsAndLooksAround) {
+    me.Click(me.OnScreen({-4, 0, 2}));
+    game.Run(3);
+    EXPECT_LT(Distance(me->Position(), {-4, 0, 2}), 0.3);
+
+    const float usual = CameraDistance();
+    me.Scroll(50);
+    game.Run(1);
+    EXPECT_NEAR(CameraDistance(), usual / 2, 0.1);
+
+    me.DragMouse(kLeftHalf, kLeftHalf + Vec2{300, 0}, 0.5, engine::MouseButton::Right);
+    game.Run(1);
+    EXPECT_GT(Heading(), 30);
+    EXPECT_FALSE(engine::Input::Get().cursor_locked);
+}
+
+TEST_F(ControlsTest, OnADesktopAHeldButtonLeadsTheAvatar) {
+    TheGame::SetMobile(false);
+    me.MoveMouse(kRightHalf);
+    me.Send(engine::MouseButtonEvent{engine::MouseButton::Left, true});
+    game.Run(3);
+    EXPECT_GT(me->Position().x, 8);
+}
+
+TEST_F(ControlsTest, NoTiltTakesTheCameraOutOfItsBandOrStopsItFollowing) {
+    for (const float tilt : {-1.f, 1.f}) {
+        me.DragMouse(kLeftHalf, kLeftHalf + Vec2{0, 5000 * tilt}, 3, engine::MouseButton::Right);
+        me.Drag({900, 360 - 300 * tilt}, {900, 360 + 300 * tilt}, 3);
+        me.HoldKey(Key::W, 1);
+        game.Run(1.5);
+        EXPECT_NEAR(Elevation(), tilt > 0 ? 11 : 79, 1.1);
+        EXPECT_LT(Distance(TheCamera::Get()->GetTargetPos(), me->Position()), 0.05);
+    }
+}
+
+}  // namespace
+}  // namespace Thistlewake
