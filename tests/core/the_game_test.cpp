@@ -3,13 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/data/item_data.h"
 #include "core/data/spawn_data.h"
 #include "core/save/save_data.h"
 #include "core/save/setting_data.h"
 #include "core/scene/scene_nav.h"
 #include "engine/os/files.h"
 #include "net/the_network.h"
+#include "player/player_character.h"
 #include "support/game.h"
+#include "world/objects/item.h"
+#include "world/objects/spawnable.h"
 
 namespace Thistlewake {
 namespace {
@@ -21,8 +25,12 @@ class GameLoop : public testing::Test {
 protected:
     GameLoop() {
         game.WriteAsset("data/game", R"({"class": "GameData", "game_time_mult": 3600})");
-        game.WriteAsset("data/trial/weed", R"({"class": "SpawnData", "prefab": {"components":
-            {"SNetworkObject": {}}}})");
+        game.WriteAsset("data/trial/weed", R"({"class": "SpawnData", "prefab": {"components": {
+            "SNetworkObject": {}, "UniqueID": {}, "Spawnable": {"data": "data/trial/weed"}}}})");
+        game.WriteAsset("data/trial/curd", R"({"class": "ItemData", "durability_type": "Spoilage",
+            "durability": 3, "item_prefab": {"components": {
+            "SNetworkObject": {}, "UniqueID": {}, "Selectable": {},
+            "Item": {"data": "data/trial/curd"}}}})");
         for (const char* type : {"UsageCount", "UsageTime", "Spoilage"}) {
             for (const char* kind : {"Item", "Construction"}) {
                 game.WriteAsset(engine::Format("data/trial/{}{}", type, kind),
@@ -143,11 +151,47 @@ TEST_F(GameLoop, ARespawnWaitsForItsSceneThroughTravelAndReloading) {
     game.Run(3);
     game.SaveAndReload();
     EXPECT_EQ(SceneNav::GetCurrentScene(), "Cave");
-    EXPECT_EQ(World().spawn_delays.size(), 2u);
+    EXPECT_TRUE(Spawnable::GetAll().empty());
 
     TheGame::GoToScene("Blank", "");
     game.WaitUntilReady();
     EXPECT_TRUE(World().spawn_delays.empty());
+    EXPECT_EQ(Spawnable::CountInRange(SpawnData::Get("weed"), {1, 0, 2}, 0.1f), 2);
+}
+
+TEST_F(GameLoop, AReloadedWorldHasItsPlayersAndThingsWhereTheyWere) {
+    auto& guest = game.Join();
+    PlayerCharacter::GetSelf()->Teleport({20, 0, 5});
+    host->Use();
+    Item::Create(ItemData::Get("curd"), {3, 0, 3});
+    game.Run(1);
+    game.SaveAndReload();
+
+    guest.Use();
+    EXPECT_LT(Distance(PlayerCharacter::GetSelf()->Position(), {20, 0, 5}), 0.5);
+    game.Run(0.5);
+    EXPECT_EQ(CraftData::CountSceneObjects(ItemData::Get("curd")), 1);
+    game.Run(2);
+    EXPECT_EQ(CraftData::CountSceneObjects(ItemData::Get("curd")), 0) << "it went on spoiling";
+}
+
+TEST_F(GameLoop, TheGameIsOverAfterTwoSecondsWithNobodyAlive) {
+    Loop().SetGameSpeedMultiplier(0);
+    auto& guest = game.Join();
+    guest([] { PlayerCharacter::GetSelf()->Kill(); });
+    host->Use();
+    game.Run(3);
+    EXPECT_TRUE(Loop().IsEnabled());
+
+    PlayerCharacter::GetSelf()->Kill();
+    game.Run(1.5);
+    PlayerCharacter::GetSelf()->Revive(1);
+    game.Run(3);
+    PlayerCharacter::GetSelf()->Kill();
+    game.Run(0.4);
+    EXPECT_TRUE(Loop().IsEnabled());
+    game.Run(0.2);
+    EXPECT_FALSE(Loop().IsEnabled());
 }
 
 TEST_F(GameLoop, OnlyASaveThatWasWrittenIsAnnounced) {

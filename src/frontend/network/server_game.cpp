@@ -1,7 +1,5 @@
 #include "frontend/network/server_game.h"
 
-#include <fmt/format.h>
-
 #include "core/save/save_data.h"
 #include "core/save/save_system.h"
 #include "core/scene/scene_nav.h"
@@ -71,7 +69,9 @@ void ServerGame::OnFrame() {
 
 void ServerGame::LoadArguments() {
     const std::vector<std::string>& arguments = engine::Runtime::Current().options.arguments;
-    engine::LogInfo("Server Starting:\n{}", fmt::join(arguments, " "));
+    std::string line;
+    for (const std::string& argument : arguments) line += (line.empty() ? "" : " ") + argument;
+    engine::LogInfo("Server Starting:\n{}", line);
     for (const std::string& argument : arguments) ReadArgument(argument);
 }
 

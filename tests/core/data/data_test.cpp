@@ -9,13 +9,16 @@
 #include "core/data/plant_data.h"
 #include "core/data/player_choice_data.h"
 #include "core/data/the_data.h"
+#include "core/save/player_character_data.h"
 #include "core/scene/the_audio.h"
 #include "engine/assets/object_template.h"
 #include "engine/multiplayer/buffer.h"
 #include "engine/scene/scene.h"
 #include "net/objects/s_network_object.h"
 #include "net/the_network.h"
+#include "player/player_character.h"
 #include "support/game.h"
+#include "world/actions/s_action.h"
 
 namespace Thistlewake {
 namespace {
@@ -135,6 +138,39 @@ TEST_F(DataAssets, MissingSettingsAreReportedOnce) {
     engine::NewObject("Data").Add<TheData>([](TheData& data) { data.load_folder = "empty"; });
     EXPECT_EQ(GameData::Get(), nullptr);
     EXPECT_EQ(device.log->Count("Make sure to have GameData and AssetData"), 2);  // one for each
+}
+
+TEST(CraftData, APlayerIsOfferedWhatIsKnownOrUnlockedAndMakesSomething) {
+    test::Game game;
+    game.WriteAsset("data/trial/toys", R"({"class": "GroupData"})");
+    game.WriteAsset("data/trial/top",
+                    R"({"class": "ItemData", "groups": ["data/trial/toys"], "craftable": true})");
+    game.WriteAsset("data/trial/kite", R"({"extends": "data/trial/top", "craftable": false})");
+    game.WriteAsset("data/trial/void", R"({"extends": "data/trial/top", "craft_quantity": 0})");
+    game.Host();
+    const CraftData* top = CraftData::Get("top");
+    PlayerCharacter& player = *PlayerCharacter::GetSelf();
+    EXPECT_THAT(CraftData::GetAllCraftableInGroup(player, top->groups[0]), ElementsAre(top));
+    player.GetSData()->UnlockID("kite");
+    EXPECT_THAT(CraftData::GetAllCraftableInGroup(player, top->groups[0]),
+                ElementsAre(CraftData::Get("kite"), top));
+}
+
+TEST(ItemData, TheFirstMergeActionThatFitsIsChosen) {
+    GroupData fire, water;
+    SAction plain;
+    MAction fill, anything, cook;
+    fill.merge_target = &water;
+    cook.merge_target = &fire;
+    ItemData bowl, torch;
+    bowl.actions = {&plain, &fill, &anything, &cook};
+    torch.groups = {&fire};
+    EXPECT_EQ(bowl.FindMergeAction(&torch), &anything);
+    EXPECT_EQ(bowl.FindMergeAction(static_cast<const ItemData*>(nullptr)), nullptr);
+    EXPECT_EQ(bowl.GetAction(bowl.FindActionIndex(&cook)), &cook);
+    EXPECT_EQ(torch.FindActionIndex(&cook), -1);
+    EXPECT_EQ(bowl.GetAction(-1), nullptr);
+    EXPECT_EQ(bowl.GetAction(4), nullptr);
 }
 
 TEST(ItemData, DurabilityIsARoundedPercentage) {
