@@ -16,6 +16,8 @@
 #include "net/actions/network_action_handler.h"
 #include "net/the_network.h"
 #include "player/player_character.h"
+#include "ui/the_ui.h"
+#include "ui/toolkit/black_panel.h"
 
 namespace Thistlewake {
 
@@ -93,6 +95,10 @@ void TheGame::OnCreate() {
 }
 
 void TheGame::OnBegin() {
+    if (BlackPanel* curtain = BlackPanel::Get()) {
+        curtain->Show(true);
+        curtain->Hide();
+    }
     TheNetwork::Get()->onReady.Subscribe(*this, &TheGame::OnReady);
     TheNetwork::Get()->onDisconnect.Subscribe(*this, [this] { is_saving = false; });
     actions = std::make_unique<Tarnwire::NetworkActionHandler>();
@@ -142,6 +148,7 @@ void TheGame::WatchForGameOver() {
     death_timer += engine::FrameTime();
     if (death_timer <= kSecondsToGameOver) return;
     SetEnabled(false);
+    if (TheUI* ui = TheUI::Get()) ui->ShowGameOver();
 }
 
 // Time
@@ -224,6 +231,7 @@ void TheGame::TransitionToNextDay() {
 
 engine::Routine TheGame::FadeOutAnd(std::function<void()> next) {
     scene_transition = true;
+    if (BlackPanel* curtain = BlackPanel::Get()) curtain->Show();
     co_await engine::RealSeconds(kFadeSeconds);
     next();
 }

@@ -73,7 +73,7 @@ private:
 
     void ShowInviteCode();
     void WatchDamage(PlayerCharacter& player);
-    void UpdateGold(const PlayerCharacter& player);
+    void ShowGold(int gold);
     void UpdateNotices();
     void UpdateHarm(const PlayerCharacter& player);
     void UpdateBag(PlayerCharacter& player);

@@ -12,6 +12,8 @@
 #include "core/scene/the_audio.h"
 #include "core/the_game.h"
 #include "engine/scene/scene.h"
+#include "ui/actions/action_selector.h"
+#include "ui/the_ui.h"
 
 namespace Thistlewake {
 namespace {
@@ -22,7 +24,9 @@ void AddIfMissing(const engine::ObjectTemplate* source) {
 }
 
 void CompleteGameScene(const AssetData& assets) {
+    AddIfMissing<TheUI>(TheGame::IsMobile() ? assets.ui_canvas_mobile : assets.ui_canvas);
     AddIfMissing<TheAudio>(assets.audio_manager);
+    AddIfMissing<ActionSelector>(assets.action_selector);
 }
 
 }  // namespace

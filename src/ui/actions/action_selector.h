@@ -101,6 +101,7 @@ public:
 
 private:
     void OnCreate() override;
+    void OnBegin() override;
     void OnFrame() override;
     void OnLateFrame() override;
     void OnAccept(UISlot& button) override;

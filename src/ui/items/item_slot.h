@@ -40,6 +40,8 @@ public:
     /// For what is no craftable, such as a group.
     void SetSlotCustom(const engine::Sprite* sprite, const std::string& text, int count,
                        bool is_selected = false);
+    /// Hides the slot, and forgets what it showed.
+    void Clear();
     void SetDurability(int percent, bool show_value);
     void SetFilter(int level);
     void ShowTitle();
@@ -59,7 +61,7 @@ public:
     InventorySlot GetSlot() const { return {GetInventory(), index}; }
 
 protected:
-    void OnBegin() override;
+    void OnCreate() override;
     void OnFrame() override;
 
 private:

@@ -38,7 +38,9 @@ public:
 
     bool HasSlotSelected() const { return selected_slot >= 0; }
     int GetSelectedSlotIndex() const { return selected_slot; }
-    ItemSlot* GetSelectedSlot() const { return GetSlotByIndex(selected_slot); }
+    ItemSlot* GetSelectedSlot() const {
+        return HasSlotSelected() ? GetSlotByIndex(selected_slot) : nullptr;
+    }
     ItemSlot* GetSlotByIndex(int index) const;
     /// A point in front of the camera that the slot covers.
     engine::Vec3 GetSlotWorldPosition(int index) const;
@@ -68,8 +70,8 @@ protected:
     /// Moves the stack to the slot under the pointer. A panel that takes drags from other panels
     /// subscribes it to `onAnotherPanelDragTo`.
     void OnAnotherPanelDragTo(UISlot& slot);
-    /// Null, or an unknown item, leaves the slot empty and gives false.
-    bool ShowStack(ItemSlot& slot, const InventoryItemData* stack) const;
+    /// Null, or an unknown item, leaves the slot empty.
+    void ShowStack(ItemSlot& slot, const InventoryItemData* stack) const;
 
     /// The first panel of `Live<Panel>()` that is bound to that player.
     template <class Panel>

@@ -40,6 +40,7 @@ void PausePanel::Describe(engine::Fields& fields) {
     fields("speaker_btn", speaker_btn);
     fields("speaker_on", speaker_on);
     fields("speaker_off", speaker_off);
+    fields("save_note", save_note);
     fields.Operation("OnClickSave", this, &PausePanel::OnClickSave);
     fields.Operation("OnClickMusicToggle", this, &PausePanel::OnClickMusicToggle);
     fields.Operation("OnClickQuit", this, &PausePanel::OnClickQuit);
@@ -48,6 +49,8 @@ void PausePanel::Describe(engine::Fields& fields) {
 void PausePanel::OnCreate() {
     UISlotPanel::OnCreate();
     engine::Instance<PausePanel>() = this;
+    if (save_note)
+        onShow.Subscribe(*this, [this, text = save_note->text] { save_note->text = text; });
 }
 
 void PausePanel::OnFrame() {
@@ -56,7 +59,19 @@ void PausePanel::OnFrame() {
 }
 
 void PausePanel::OnClickSave() {
-    if (TheGame* game = TheGame::Get()) game->Save();
+    TheGame* game = TheGame::Get();
+    if (!game) return;
+    bool is_written = false;
+    const auto watch = game->OnPostSave.Subscribe([&](SaveData&) { is_written = true; });
+    engine::Guarded("saving", [&] { game->Save(); });
+    game->OnPostSave.Unsubscribe(watch);
+
+    if (!save_note) return;
+    if (Tarnwire::TheNetwork::Get()->IsServer()) {
+        save_note->text = is_written ? "Game saved." : "The game could not be saved.";
+    } else {
+        save_note->text = "Only the host saves the world.";
+    }
 }
 
 void PausePanel::OnClickMusicToggle() {

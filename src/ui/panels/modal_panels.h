@@ -5,6 +5,7 @@
 namespace engine {
 class Image;
 class Sprite;
+class Text;
 }  // namespace engine
 
 namespace Thistlewake {
@@ -15,6 +16,8 @@ public:
     engine::Ref<engine::Image> speaker_btn;
     const engine::Sprite* speaker_on = nullptr;
     const engine::Sprite* speaker_off = nullptr;
+    /// Tells how a save went, until the panel is next opened. May be none.
+    engine::Ref<engine::Text> save_note;
 
     void Describe(engine::Fields& fields) override;
 

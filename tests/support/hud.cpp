@@ -1,0 +1,71 @@
+#include "support/hud.h"
+
+#include <stdexcept>
+
+#include "core/data/item_data.h"
+#include "ui/items/item_slot.h"
+#include "ui/panels/modal_panels.h"
+
+namespace test {
+
+using namespace Thistlewake;
+
+HudUser::HudUser(Game& game, Device& device) : User(game, device), player(game, device) {
+    device.Use();
+    if (!game.RunUntil([] { return ConnectingPanel::Get()->IsFullyHidden(); })) {
+        throw std::runtime_error("The connecting panel stays.");
+    }
+}
+
+void HudUser::Carry(const std::vector<Stack>& stacks) {
+    const int player_id = player->PlayerID();
+    for (const auto& peer : player.game.All()) {
+        const engine::Runtime::Scope scope(peer->GetRuntime());
+        const auto pockets = InventoryData::Get(InventoryType::Inventory, player_id);
+        for (int slot = 0; slot < pockets->size; ++slot) pockets->SetInventoryItem(slot, nullptr);
+        int slot = -1;
+        for (const auto& [id, quantity, condition] : stacks) {
+            ++slot;
+            if (id.empty()) continue;
+            pockets->AddItemAt(id, slot, quantity, ItemData::Get(id)->durability * condition,
+                               engine::Format("{}_{}_{}", id, player_id, slot));
+        }
+    }
+    Settle();
+}
+
+void HudUser::Touch(std::string_view what) {
+    Tap(what);
+    Settle();
+}
+
+void HudUser::LongPress(std::string_view what) {
+    Hold(Where(what), 0.7);
+    Settle();
+}
+
+void HudUser::RightClick(std::string_view what) {
+    Click(Where(what), MouseButton::Right);
+    Settle();
+}
+
+void HudUser::DragBetween(std::string_view from, std::string_view to) {
+    Drag(Where(from), Where(to));
+    Settle();
+}
+
+void HudUser::TouchWorld(engine::Vec3 point) {
+    player.TapOn(point);
+    Settle();
+}
+
+std::string HudUser::Shown(std::string_view slot) const {
+    const engine::Runtime::Scope scope(player.device.GetRuntime());
+    const engine::SceneObject* object = FindWidget(slot);
+    if (!object) throw std::runtime_error(engine::Format("{} is not shown.", slot));
+    const ItemSlot& shown = object->Require<ItemSlot>();
+    const CraftData* item = shown.GetCraftable();
+    return item ? engine::Format("{} {}", shown.GetQuantity(), item->id) : "";
+}
+
+}  // namespace test
