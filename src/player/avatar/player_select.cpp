@@ -2,6 +2,7 @@
 
 #include "player/player_character.h"
 #include "player/survival/player_character_combat.h"
+#include "world/objects/selectable.h"
 
 namespace Thistlewake {
 
@@ -10,6 +11,16 @@ REGISTER_TYPE(PlayerSelect);
 void PlayerSelect::OnCreate() {
     AttackTarget::OnCreate();
     character = Object().FindInParents<PlayerCharacter>();
+}
+
+void PlayerSelect::OnBegin() {
+    if (!only_when_dead || !GetSelectable()) return;
+    const auto update = [this, usual = GetSelectable()->type] {
+        GetSelectable()->type = IsDead() ? usual : SelectableType::CantSelect;
+    };
+    character->Combat().onDeath.Subscribe(*this, update);
+    character->Combat().onRevive.Subscribe(*this, update);
+    update();
 }
 
 void PlayerSelect::OnReady() {

@@ -10,6 +10,11 @@ public:
     using AttackTarget::CanBeAttacked;
     using AttackTarget::TakeDamage;
 
+    /// A living friend then never gets in the way of a tap or of the action key.
+    bool only_when_dead = false;
+
+    void Describe(engine::Fields& fields) override { fields("only_when_dead", only_when_dead); }
+
     void TakeDamage(int damage) override;
     void Kill() override;
     bool IsDead() const override;
@@ -20,6 +25,7 @@ public:
 
 private:
     void OnCreate() override;
+    void OnBegin() override;
     void OnReady() override;
 
     engine::Ref<PlayerCharacter> character;
