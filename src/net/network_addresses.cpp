@@ -1,5 +1,8 @@
 #include "net/network_addresses.h"
 
+#include "net/network_data.h"
+#include "net/web/web_request.h"
+
 namespace Tarnwire::NetworkTool {
 
 std::optional<engine::IpAddress> ResolveDns(const std::string& url) {
@@ -23,6 +26,15 @@ std::string GetLocalIp() {
         if (address.IsV4()) return address.text;
     }
     return "";
+}
+
+void GetOnlineIp(std::function<void(const std::string&)> callback) {
+    if (!callback) return;
+    const NetworkData* settings = NetworkData::Get();
+    if (!settings || settings->public_ip_url.empty()) return callback("");
+    WebTool::SendRequest(settings->public_ip_url, [callback](const WebResponse& response) {
+        callback(response.success ? std::string(engine::Trim(response.data)) : "");
+    });
 }
 
 }  // namespace Tarnwire::NetworkTool

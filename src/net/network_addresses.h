@@ -1,11 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "engine/os/resolver.h"
 
-/// Each blocks until the resolver answers, and lets its engine::ResolveError through.
+/// The look-ups block until the resolver answers, and let its engine::ResolveError through.
 namespace Tarnwire::NetworkTool {
 
 /// The first address of a host name.
@@ -16,5 +17,9 @@ std::optional<engine::IpAddress> ResolveDnsReverse(const std::string& url);
 std::string HostToIP(const std::string& host);
 /// This machine's first IPv4 address; empty if it has none.
 std::string GetLocalIp();
+
+/// Asks the settings' `public_ip_url` for this device's public address, without blocking.
+/// `callback` gets the empty text when that fails, and gets it at once when no service is set.
+void GetOnlineIp(std::function<void(const std::string&)> callback);
 
 }  // namespace Tarnwire::NetworkTool

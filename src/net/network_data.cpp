@@ -15,6 +15,7 @@ void NetworkData::Describe(engine::Fields& fields) {
     fields("lobby_port", lobby_port);
     fields("lobby_game_type", lobby_game_type);
     fields("lobby_max_rooms", lobby_max_rooms);
+    fields("public_ip_url", public_ip_url);
     fields("game_port_min", game_port_min);
     fields("game_port_max", game_port_max);
     fields("game_path_windows", game_path_windows);

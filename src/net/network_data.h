@@ -24,6 +24,8 @@ public:
     uint16_t lobby_port = 7800;
     ServerType lobby_game_type = ServerType::RelayServer;
     int lobby_max_rooms = 10;
+    /// A web service that answers with the caller's public address as plain text; empty for none.
+    std::string public_ip_url;
 
     // The dedicated servers that the lobby launches.
     uint16_t game_port_min = 7700;

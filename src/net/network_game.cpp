@@ -3,14 +3,17 @@
 #include <algorithm>
 
 #include "net/actions/network_action_handler.h"
+#include "net/lobby_records.h"
 #include "net/message_names.h"
 #include "net/objects/s_network_optimizer.h"
 #include "net/the_network.h"
+#include "net/web/web_client.h"
 
 namespace Tarnwire {
 namespace {
 
 constexpr float kVisibilityInterval = 0.5f;
+constexpr float kKeepAliveInterval = 10;
 /// The distance to the nearest player when there is none, or none nearer.
 constexpr float kFarthestPlayer = 999;
 
@@ -41,10 +44,12 @@ void NetworkGame::OnBegin() {
     network->onConnect.Subscribe(*this,
                                  &NetworkGame::Listen);  // the game may start after its scene
     network->onTick.Subscribe(*this, &NetworkGame::TickUpdate);
+    InitLobbyKeep();
 }
 
 void NetworkGame::OnFrame() {
     if (IsReadyServer()) UpdateVisibility();
+    if (keep_valid && TheNetwork::Get()->IsClient()) KeepAliveLobby();
 }
 
 void NetworkGame::OnEnd() {
@@ -86,6 +91,26 @@ void NetworkGame::UpdateVisibility() {
             nearest = std::min(nearest, (player - position).SqrLength());
         optimizer.SetActive(std::sqrt(nearest) < optimizer.active_range);
     }
+}
+
+void NetworkGame::InitLobbyKeep() {
+    const TheNetwork& network = *TheNetwork::Get();
+    WebClient* web = WebClient::Get();
+    if (!network.online || !web) return;
+    web->SetDefaultUrl(network.data->lobby_url, network.data->lobby_port);
+
+    const auto& game = network.GetLobbyGame();
+    const auto player = game ? game->GetPlayer(network.Username()) : nullptr;
+    if (!player) return;
+    web->SetClientID(player->client_id);
+    keep_valid = true;
+}
+
+void NetworkGame::KeepAliveLobby() {
+    keep_timer += engine::FrameTime();
+    if (keep_timer < kKeepAliveInterval) return;
+    keep_timer = 0;
+    if (WebClient* web = WebClient::Get()) web->Send("keep");
 }
 
 void NetworkGame::ReceiveAction(uint64_t sender, engine::BufferReader& reader) {

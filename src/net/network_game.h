@@ -23,6 +23,8 @@ private:
     void Listen();
     void TickUpdate();
     void UpdateVisibility();
+    void InitLobbyKeep();
+    void KeepAliveLobby();
     void ReceiveAction(uint64_t sender, engine::BufferReader& reader);
     void ForwardAction(uint64_t origin, size_t start, engine::BufferReader& reader,
                        DeliveryMode mode);
@@ -31,6 +33,9 @@ private:
 
     NetworkSpawner spawner;
     float update_timer = 0;
+    float keep_timer = 0;
+    /// This peer came through the lobby, which forgets those it does not hear from.
+    bool keep_valid = false;
 };
 
 }  // namespace Tarnwire

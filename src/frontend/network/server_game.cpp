@@ -6,6 +6,7 @@
 #include "core/the_game.h"
 #include "engine/os/command_line.h"
 #include "engine/os/program.h"
+#include "net/lobby_records.h"
 #include "net/network_ids.h"
 #include "net/the_network.h"
 
@@ -55,6 +56,7 @@ void ServerGame::OnBegin() {
     if (failed) return runtime.Quit();
     runtime.onQuit.Subscribe(*this, &ServerGame::SaveWorld);
 
+    network.SetLobbyGame(MakeLobbyGame());
     network.CreateGameServer(port);
     network.SetWorldReceived(!wait_save);
     failed = !network.IsServer();
@@ -98,6 +100,15 @@ bool ServerGame::CheckOptions() const {
         return false;
     }
     return true;
+}
+
+std::shared_ptr<LobbyGame> ServerGame::MakeLobbyGame() const {
+    auto game = std::make_shared<LobbyGame>(ServerType::DedicatedServer, game_id);
+    game->server_url = url;
+    game->server_port = port;
+    game->scene = scene;
+    game->save = save;
+    return game;
 }
 
 void ServerGame::SaveWorld() {

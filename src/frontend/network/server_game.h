@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/scene/component.h"
 
 namespace Tarnwire {
+
+struct LobbyGame;
 
 /// Turns the program into a dedicated game server, set up by its command line. It outlasts scene
 /// changes, and saves the world when the program quits.
@@ -37,6 +40,7 @@ private:
 
     void ReadArgument(std::string_view argument);
     bool CheckOptions() const;
+    std::shared_ptr<LobbyGame> MakeLobbyGame() const;
     void SaveWorld();
 
     float inactive_timer = 0;

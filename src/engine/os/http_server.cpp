@@ -1,0 +1,306 @@
+#include "engine/os/http_server.h"
+
+#include <httplib.h>
+#include <netdb.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <list>
+#include <thread>
+
+#include "engine/base/log.h"
+#include "engine/os/descriptor.h"
+
+// The library speaks the protocol, but the sockets are ours: left to itself it serves from a small
+// pool that a few slow clients can fill, reads lines of any length, and shares its port.
+namespace engine {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+using Duration = std::chrono::duration<double>;
+
+constexpr size_t kMaxConnections = 256;
+constexpr size_t kMaxHeadSize = 32 * 1024;
+/// What chunks of a few bytes each may add to a body on the wire.
+constexpr size_t kChunkingAllowance = 512 * 1024;
+/// Bytes a second that keep a long transfer within the server's patience.
+constexpr double kSlowestRate = 16 * 1024;
+constexpr double kLingerSeconds = 1;
+
+void SetOption(const Descriptor& socket, int level, int option, int value) {
+    setsockopt(socket.Get(), level, option, &value, sizeof value);
+}
+
+/// None, with errno set, when it cannot be done.
+Descriptor TryListen(const std::string& address, uint16_t port) {
+    const addrinfo hints{.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV, .ai_socktype = SOCK_STREAM};
+    addrinfo* found = nullptr;
+    errno = EADDRNOTAVAIL;
+    if (getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return {};
+    const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> local(found, freeaddrinfo);
+
+    Descriptor socket(::socket(local->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket) return {};
+    SetOption(socket, SOL_SOCKET, SO_REUSEADDR, 1);
+    if (local->ai_family == AF_INET6) SetOption(socket, IPPROTO_IPV6, IPV6_V6ONLY, 0);
+    if (bind(socket.Get(), local->ai_addr, local->ai_addrlen) != 0) return {};
+    if (listen(socket.Get(), SOMAXCONN) != 0) return {};
+    return socket;
+}
+
+Descriptor Listen(const std::string& address, uint16_t port) {
+    Descriptor socket = TryListen(address.empty() ? "::" : address, port);
+    if (!socket && address.empty()) socket = TryListen("0.0.0.0", port);
+    if (!socket) throw HttpError(Format("cannot open port {}: {}", port, std::strerror(errno)));
+    return socket;
+}
+
+/// One client's socket, with a limit on the time and the bytes that it may take.
+class Connection final : public httplib::Stream {
+public:
+    Connection(Descriptor accepted, double patience)
+        : descriptor(std::move(accepted)), patience(patience) {
+        SetOption(descriptor, IPPROTO_TCP, TCP_NODELAY, 1);
+        AllowTime(patience);
+    }
+
+    void AllowBytes(size_t count) { bytes_left = count; }
+    void BeginAnswer() {
+        receiving = false;
+        AllowTime(patience);
+    }
+
+    /// Closing a socket with unread input resets it, and the client would lose our answer.
+    void Finish() {
+        shutdown(socket(), SHUT_WR);
+        AllowTime(kLingerSeconds);
+        while (is_readable() && recv(socket(), buffer, sizeof buffer, 0) > 0) {
+        }
+    }
+
+    // Any thread may call these three.
+    bool IsReceiving() const { return receiving; }
+    void StopReceiving() const { shutdown(socket(), SHUT_RD); }
+    void HangUp() {
+        receiving = false;
+        shutdown(socket(), SHUT_RDWR);
+    }
+
+    bool is_readable() const override { return WaitFor(POLLIN); }
+    bool is_writable() const override { return WaitFor(POLLOUT); }
+    socket_t socket() const override { return descriptor.Get(); }
+    void get_remote_ip_and_port(std::string&, int&) const override {}
+    void get_local_ip_and_port(std::string&, int&) const override {}
+
+    ssize_t read(char* into, size_t size) override {
+        if (unread.empty()) {
+            if (!is_readable()) return -1;
+            const ssize_t count = Earn(recv(socket(), buffer, sizeof buffer, 0));
+            if (count <= 0) return -1;
+            unread = {buffer, static_cast<size_t>(count)};
+        }
+        if (bytes_left == 0) return -1;
+        const size_t count = unread.copy(into, std::min(size, bytes_left));
+        unread.remove_prefix(count);
+        bytes_left -= count;
+        return static_cast<ssize_t>(count);
+    }
+
+    ssize_t write(const char* bytes, size_t size) override {
+        if (!is_writable()) return -1;
+        return Earn(send(socket(), bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT));
+    }
+
+private:
+    static double Now() { return Duration(SteadyClock::now().time_since_epoch()).count(); }
+    void AllowTime(double seconds) { deadline = Now() + seconds; }
+
+    ssize_t Earn(ssize_t count) {
+        if (count > 0) deadline = std::min(deadline + count / kSlowestRate, Now() + patience);
+        return count;
+    }
+
+    bool WaitFor(short events) const {
+        for (double left; (left = deadline - Now()) > 0;) {
+            pollfd wait{socket(), events, 0};
+            if (poll(&wait, 1, static_cast<int>(left * 1000) + 1) > 0) return true;
+        }
+        return false;
+    }
+
+    const Descriptor descriptor;
+    const double patience;
+    double deadline = 0;
+    size_t bytes_left = kMaxHeadSize;
+    std::atomic<bool> receiving = true;
+    char buffer[16 * 1024];
+    std::string_view unread;
+};
+
+/// Takes one connection through its request and answer.
+class Exchange final : httplib::Server {
+public:
+    Exchange(Connection& connection, const HttpServerOptions& options,
+             const HttpServer::Handler& handler)
+        : connection(connection), options(options), handler(handler) {}
+
+    void Run() {
+        const auto with_body = [this](auto&, httplib::Response& out, const auto& read_body) {
+            Answer(ReadBodyAndHandle(read_body), out);
+        };
+        set_pre_routing_handler([&](const httplib::Request& in, httplib::Response& out) {
+            if (in.method != "POST" && in.method != "PUT" && in.method != "PATCH" &&
+                in.method != "DELETE") {
+                Answer(Handle(), out);
+                return HandlerResponse::Handled;
+            }
+            const HandlerWithContentReader route = with_body;
+            Post("/", route).Put("/", route).Patch("/", route).Delete("/", route);
+            return HandlerResponse::Unhandled;
+        });
+        bool closed = false;
+        process_request(connection, true, closed, [this](httplib::Request& in) { TakeHead(in); });
+    }
+
+private:
+    void TakeHead(httplib::Request& in) {
+        request.method = in.method;
+        request.target = in.target;
+        for (const auto& [name, value] : in.headers) request.headers.Add(name, value);
+        body_limit = options.body_limit(request);
+        connection.AllowBytes(body_limit + kChunkingAllowance);
+
+        // Keep the library from routing, taking forms apart, and cutting or packing the answer.
+        in.path = "/";
+        in.ranges.clear();
+        in.headers.erase("Content-Type");
+        in.headers.erase("Accept-Encoding");
+        if (!in.has_header("Content-Length")) in.set_header("Content-Length", "0");
+    }
+
+    HttpResponse ReadBodyAndHandle(const httplib::ContentReader& read_body) {
+        const std::string declared = request.headers.Find("Content-Length").value_or("0");
+        const std::optional<uint64_t> length = ParseNumber<uint64_t>(declared);
+        if (!length) return {http_status::kBadRequest};
+        bool too_large = *length > body_limit;
+        const auto keep = [&](const char* bytes, size_t count) {
+            too_large = too_large || request.body.size() + count > body_limit;
+            if (!too_large) request.body.append(bytes, count);
+            return !too_large;
+        };
+        const bool whole = !too_large && read_body(keep);
+        if (too_large) return {http_status::kTooLarge};
+        return whole ? Handle() : HttpResponse{http_status::kBadRequest};
+    }
+
+    HttpResponse Handle() {
+        connection.BeginAnswer();
+        HttpResponse response{http_status::kServerError};
+        Guarded("an HTTP handler", [&] { response = handler(std::move(request)); });
+        return response;
+    }
+
+    void Answer(HttpResponse response, httplib::Response& out) {
+        connection.BeginAnswer();
+        out.status = response.status;
+        out.body = std::move(response.body);
+        for (const auto& [name, value] : response.headers.list) out.set_header(name, value);
+    }
+
+    Connection& connection;
+    const HttpServerOptions& options;
+    const HttpServer::Handler& handler;
+    HttpRequest request;
+    size_t body_limit = 0;
+};
+
+}  // namespace
+
+class HttpServer::Listener {
+public:
+    Listener(HttpServerOptions given, Handler handler)
+        : options(std::move(given)),
+          handler(std::move(handler)),
+          socket(Listen(options.address, options.port)),
+          thread([this](const std::stop_token& stop) { Run(stop); }) {}
+
+    ~Listener() {
+        thread.request_stop();
+        shutdown(socket.Get(), SHUT_RDWR);
+        thread.join();
+        for (const Client& client : clients) client.connection.StopReceiving();
+    }
+
+    uint16_t Port() const {
+        sockaddr_in6 local{};  // both families keep their port in the same place
+        socklen_t size = sizeof local;
+        getsockname(socket.Get(), reinterpret_cast<sockaddr*>(&local), &size);
+        return ntohs(local.sin6_port);
+    }
+
+private:
+    struct Client {
+        Client(Descriptor accepted, double patience) : connection(std::move(accepted), patience) {}
+
+        Connection connection;
+        std::atomic<bool> done = false;
+        std::jthread thread;
+    };
+
+    void Run(const std::stop_token& stop) {
+        const LogScope log_scope(log);
+        while (!stop.stop_requested()) {
+            Descriptor accepted(accept4(socket.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+            clients.remove_if([](const Client& client) { return client.done.load(); });
+            if (accepted) {
+                Guarded("the HTTP listener", [&] { Admit(std::move(accepted)); });
+            } else if (errno == EMFILE || errno == ENFILE) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+    }
+
+    void Admit(Descriptor accepted) {
+        if (clients.size() >= kMaxConnections && !DropSlowest()) return;
+        Client& client = clients.emplace_back(std::move(accepted), options.patience);
+        client.thread = std::jthread([this, &client] {
+            const LogScope log_scope(log);
+            Guarded("an HTTP request",
+                    [&] { Exchange(client.connection, options, handler).Run(); });
+            client.connection.Finish();
+            client.done = true;
+        });
+    }
+
+    /// Makes room at the cost of whoever has been longest about sending a request.
+    bool DropSlowest() {
+        const auto slowest = std::ranges::find_if(
+            clients, [](const Client& client) { return client.connection.IsReceiving(); });
+        if (slowest == clients.end()) return false;
+        slowest->connection.HangUp();
+        return true;
+    }
+
+    const HttpServerOptions options;
+    const Handler handler;
+    const std::shared_ptr<LogSink> log = LogScope::Current();
+    const Descriptor socket;
+    std::list<Client> clients;  ///< Oldest first.
+    std::jthread thread;
+};
+
+HttpServer::HttpServer(HttpServerOptions options, Handler handler)
+    : listener(std::make_unique<Listener>(std::move(options), std::move(handler))) {}
+
+HttpServer::~HttpServer() = default;
+
+uint16_t HttpServer::Port() const {
+    return listener->Port();
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/os/http.h"
+
+namespace engine {
+
+struct HttpServerOptions {
+    static constexpr size_t kUsualBodyLimit = 64 * 1024;
+
+    /// An IP address of this machine; empty for all of them.
+    std::string address;
+    /// 0 takes a free one.
+    uint16_t port = 0;
+    /// How large a request's body may be, told from its target and headers. A larger one, however
+    /// it is encoded, is answered 413.
+    std::function<size_t(const HttpRequest&)> body_limit = [](auto&) { return kUsualBodyLimit; };
+    /// Seconds in which a request must arrive. A long one earns more for as long as it flows.
+    double patience = 10;
+};
+
+/// Plain HTTP, one request to a connection. It serves from construction to destruction, and a
+/// client that is slow, silent or talks nonsense holds up nobody else.
+class HttpServer {
+public:
+    /// Runs on the connection's own thread, which has no runtime. An exception is answered 500.
+    using Handler = std::function<HttpResponse(HttpRequest)>;
+
+    /// Throws HttpError when the port cannot be opened.
+    HttpServer(HttpServerOptions options, Handler handler);
+    /// Hangs up on requests that are still arriving, and waits for the handlers that run.
+    ~HttpServer();
+
+    uint16_t Port() const;
+
+private:
+    class Listener;
+    std::unique_ptr<Listener> listener;
+};
+
+}  // namespace engine
