@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/the_game.h"
+#include "engine/assets/object_template.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene.h"
+#include "engine/widgets/input_field.h"
 #include "player/controls/player_controls.h"
 #include "player/controls/player_controls_mouse.h"
 #include "player/controls/the_camera.h"
@@ -17,6 +19,10 @@ using engine::Vec3;
 
 constexpr Vec2 kLeftHalf{300, 300};
 constexpr Vec2 kRightHalf{900, 400};
+
+const engine::ObjectTemplate& Template(std::string_view path) {
+    return engine::Load<engine::ObjectTemplate>(path);
+}
 
 class ControlsTest : public testing::Test {
 protected:
@@ -65,9 +71,12 @@ TEST_F(ControlsTest, KeysWalkAsTheCameraLooksAndNoFasterOnADiagonal) {
     EXPECT_LT(Angle(me->Position(), {1, 0, -1}), 5);
     EXPECT_LT(Angle(me->Object().Forward(), {1, 0, -1}), 5);
 
-    engine::Input::Get().wants_text = true;
+    engine::SceneObject& canvas = engine::Instantiate(Template("templates/ui/canvas"));
+    engine::Instantiate(Template("templates/ui/input_field"), &canvas)
+        .Require<engine::InputField>()
+        .Focus();
     game.Run(0.5);
-    EXPECT_FALSE(me->IsMoving());
+    EXPECT_FALSE(me->IsMoving()) << "the keys are typing now";
 }
 
 TEST_F(ControlsTest, AHeldArrowIsOneStepAndAGamepadAddsToTheKeys) {

@@ -272,6 +272,19 @@ TEST_P(PlayedTest, EatsStarvesDiesAndIsRevivedByAFriend) {
     EXPECT_EQ(Pose(Me()), "Idle");
 }
 
+TEST_P(PlayedTest, APausePanelSilencesOnlyItsOwnPlayer) {
+    Start(R"({"Flint": {"extends": "templates/items/flint", "position": [-3, 0, 2]}})");
+    test::Player host(game, *game.All().front());
+    test::Player& other = GetParam() == Seat::Host ? *companion : host;
+    other.Press(Key::Escape);
+    game.Run(1);
+    ASSERT_FALSE(other->IsControlsEnabled());
+
+    PickUpEverything();
+    game.Run(2);
+    EXPECT_EQ(me->Count("flint"), 1);
+}
+
 TEST_P(PlayedTest, OneUseIsOneUseOnEveryPeer) {
     Start(
         R"({"Bell": {"position": [0, 0, 4], "components": {"SNetworkObject": {}, "BoxCollider": {}, "Selectable": {}}}})");

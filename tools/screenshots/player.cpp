@@ -11,12 +11,12 @@ namespace Thistlewake {
 namespace {
 
 constexpr std::string_view kClearing = R"({
-    "Oak": {"extends": "templates/nature/oak", "position": [2.4, 0, 1.2]},
+    "Oak": {"extends": "templates/nature/oak", "position": [2.8, 0, -0.3]},
     "Pine#1": {"extends": "templates/nature/pine", "position": [-7, 0, 5]},
     "Pine#2": {"extends": "templates/nature/pine", "position": [-4.5, 0, 7.5]},
     "Birch": {"extends": "templates/nature/birch", "position": [7.5, 0, 4]},
     "Stump": {"extends": "templates/nature/stump", "position": [-0.5, 0, 4.5]},
-    "Berries": {"extends": "templates/nature/berry_bush", "position": [5, 0, -2]},
+    "Berries": {"extends": "templates/nature/berry_bush", "position": [5.5, 0, -2.5]},
     "Rock": {"extends": "templates/nature/rock", "position": [-4, 0, 2]},
     "Wood": {"extends": "templates/items/wood", "position": [0.6, 0, 3.8]}})";
 
@@ -48,7 +48,9 @@ PICTURE(felling) {
     Clearing clearing;
     test::Player& me = clearing.me;
     me.Equip("axe");
-    me.TapOn({2.4f, 0.8f, 1.2f});
+    me.DragMouse({400, 200}, {400, 650}, 0.5, engine::MouseButton::Right);
+    clearing.game.Run(1);
+    me.TapOn({2.8f, 0.8f, -0.3f});
     int blows = 0;
     me->Combat().onAttackHit.Subscribe([&](AttackTarget&) { ++blows; });
     ASSERT_TRUE(clearing.game.RunUntil([&] { return blows == 2; }));
