@@ -18,6 +18,7 @@
 #include "player/player_character.h"
 #include "ui/the_ui.h"
 #include "ui/toolkit/black_panel.h"
+#include "world/environment/weather.h"
 
 namespace Thistlewake {
 
@@ -184,8 +185,9 @@ bool TheGame::IsNight() const {
     return world && (world->day_time < kDawn || world->day_time >= kDusk);
 }
 
-bool TheGame::IsWeather(WeatherEffect) const {
-    return false;
+bool TheGame::IsWeather(WeatherEffect effect) const {
+    const WeatherSystem* weather = WeatherSystem::Get();
+    return weather && weather->HasWeatherEffect(effect);
 }
 
 void TheGame::SkipTime(float skipped_time) {

@@ -20,6 +20,7 @@ class AAction;
 class ActionSleep;
 class AttackTarget;
 class GroupData;
+class ItemProvider;
 class PlayerCharacterAnim;
 class PlayerCharacterAttribute;
 class PlayerCharacterClimb;
@@ -207,6 +208,8 @@ public:
 
     /// Casts toward `spot`, and calls `on_catch` if the player then keeps still for `duration`.
     void Fish(Vec3 spot, float duration, Callback on_catch);
+    /// The catch is what `source` hands out, if it still has any by then.
+    void FishItem(ItemProvider* source, int quantity, float duration);
     bool IsFishing() const { return is_fishing; }
 
 private:

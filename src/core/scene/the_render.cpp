@@ -7,6 +7,7 @@
 #include "core/the_game.h"
 #include "engine/graphics/environment.h"
 #include "engine/graphics/light.h"
+#include "world/environment/weather.h"
 
 namespace Thistlewake {
 namespace {
@@ -24,7 +25,8 @@ engine::Light* TheRender::GetDirectionalLight() {
 }
 
 float TheRender::GetLightMult() {
-    return 1;
+    const WeatherSystem* weather = WeatherSystem::Get();
+    return weather ? weather->GetLightMult() : 1;
 }
 
 void TheRender::OnBegin() {

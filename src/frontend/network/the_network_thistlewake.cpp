@@ -12,6 +12,7 @@
 #include "net/player_spawn.h"
 #include "net/record_encoding.h"
 #include "net/the_network.h"
+#include "world/environment/exit_zone.h"
 
 namespace Thistlewake {
 
@@ -21,6 +22,7 @@ namespace NetworkTool = Tarnwire::NetworkTool;
 
 namespace {
 
+constexpr float kEntryScatter = 2;
 constexpr int kMostPlayersInAWorld = 8;
 /// Who a device's user is in that device's own saves.
 constexpr int kHomePlayerId = 0;
@@ -228,6 +230,9 @@ engine::Vec3 TheNetworkThistlewake::FindPlayerSpawnPos(std::uint64_t client_id) 
     const engine::Vec3 left_off = player->position;
     if (player->saved_pos && left_off.IsFinite() && world.scene == SceneNav::GetCurrentScene()) {
         return left_off;
+    }
+    if (const ExitZone* way_in = ExitZone::Get(world.entry)) {
+        return way_in->GetRandomPosition(kEntryScatter);
     }
     const Tarnwire::PlayerSpawn* spawn = Tarnwire::PlayerSpawn::Get(world.entry);
     return spawn ? spawn->GetRandomPosition() : engine::Vec3{};

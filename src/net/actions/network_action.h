@@ -39,6 +39,8 @@ public:
     uint16_t type = 0;
     NetworkActionTarget target = NetworkActionTarget::All;
     DeliveryMode delivery = DeliveryMode::Reliable;
+    /// When set, a client that does not own the object may ask too, if this accepts the payload.
+    std::function<bool(uint64_t sender, engine::BufferReader payload)> admits;
 
     virtual ~NetworkAction() = default;
 

@@ -36,7 +36,10 @@ std::shared_ptr<NetworkAction> NetworkActionHandler::GetAction(ActionId id) cons
 bool NetworkActionHandler::ReceiveAction(uint64_t sender, ActionId id,
                                          engine::BufferReader& reader) {
     const std::shared_ptr<NetworkAction> action = GetAction(id);
-    if (!action || !NetworkAction::HasAuthority(netbehaviour, sender)) return false;
+    if (!action) return false;
+    const bool may_ask = NetworkAction::HasAuthority(netbehaviour, sender) ||
+                         (action->admits && action->admits(sender, reader));
+    if (!may_ask) return false;
     // No honest client sends a refresh, and a forged one would overwrite the server's own records.
     if (sender != kServerId && !action->IsTargetServer()) return false;
     action->RunAction(reader);

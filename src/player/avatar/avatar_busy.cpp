@@ -10,6 +10,7 @@
 #include "player/avatar/player_character_anim.h"
 #include "player/controls/player_hud.h"
 #include "player/player_character.h"
+#include "world/stations/item_provider.h"
 
 namespace Thistlewake {
 namespace {
@@ -100,6 +101,15 @@ void PlayerCharacter::Fish(Vec3 spot, float duration, Callback on_catch) {
     // Each peer may have drawn another duration: the owner's is the one that the player sees.
     fish_routine.Stop();
     if (IsOwner()) fish_routine = StartRoutine(FishRoutine(duration));
+}
+
+void PlayerCharacter::FishItem(ItemProvider* source, int quantity, float duration) {
+    if (!source || !source->HasItem()) return;
+    Fish(source->Position(), duration, [this, spot = engine::Ref(*source), quantity] {
+        if (!spot || !spot->HasItem()) return;
+        spot->RemoveItem();
+        spot->GainItem(*this, quantity);
+    });
 }
 
 engine::Routine PlayerCharacter::FishRoutine(float duration) {

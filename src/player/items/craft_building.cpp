@@ -17,6 +17,7 @@
 #include "player/player_character.h"
 #include "world/building/buildable.h"
 #include "world/building/construction.h"
+#include "world/farming/plant.h"
 
 namespace Thistlewake {
 
@@ -80,10 +81,12 @@ bool PlayerCharacterCraft::EnterBuildMode(const CraftData* data, int stage, bool
     return true;
 }
 
-bool PlayerCharacterCraft::MakePreview(const CraftData& data, [[maybe_unused]] int stage) {
+bool PlayerCharacterCraft::MakePreview(const CraftData& data, int stage) {
     Craftable* made = nullptr;
     if (const ConstructionData* construction = data.GetConstruction()) {
         made = Construction::CreateBuildMode(construction, Position() + Object().Forward());
+    } else if (const PlantData* plant = data.GetPlant()) {
+        made = Plant::CreateBuildMode(plant, Position(), stage);
     }
     if (!made) return false;
     if (!made->GetBuildable()) {

@@ -16,6 +16,7 @@
 #include "player/survival/player_character_attribute.h"
 #include "world/building/construction.h"
 #include "world/building/craft_station.h"
+#include "world/farming/plant.h"
 #include "world/objects/item.h"
 
 namespace Thistlewake {
@@ -174,6 +175,7 @@ Craftable* PlayerCharacterCraft::CompleteCraftCraftable(const CraftData& data, b
     if (const ConstructionData* construction = data.GetConstruction()) {
         return CompleteCraftConstruction(*construction, pay_cost);
     }
+    if (const PlantData* plant = data.GetPlant()) return CompleteCraftPlant(*plant, 0, pay_cost);
     return nullptr;
 }
 
@@ -196,6 +198,16 @@ Construction* PlayerCharacterCraft::CompleteCraftConstruction(const Construction
     Construction* made = Construction::Create(&data, Position() + Object().Forward());
     Reward(data);
     onCraft.Raise(data);
+    return made;
+}
+
+Plant* PlayerCharacterCraft::CompleteCraftPlant(const PlantData& plant, int stage,
+                                                bool pay_craft_cost) {
+    constexpr float kSowingDistance = 0.4f;
+    if (!TryPay(plant, pay_craft_cost)) return nullptr;
+    Plant* made = Plant::Create(&plant, Position() + Object().Forward() * kSowingDistance, stage);
+    Reward(plant);
+    onCraft.Raise(plant);
     return made;
 }
 

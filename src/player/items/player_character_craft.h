@@ -18,6 +18,7 @@ class ConstructionData;
 class Craftable;
 class CraftStation;
 class Item;
+class Plant;
 class PlantData;
 
 /// Making things: recipes and their costs, timed crafts, and the build mode in which a preview
@@ -50,6 +51,7 @@ public:
     Item* CompleteCraftItem(const ItemData& item, bool pay_craft_cost = true);
     Construction* CompleteCraftConstruction(const ConstructionData& data,
                                             bool pay_craft_cost = true);
+    Plant* CompleteCraftPlant(const PlantData& plant, int stage, bool pay_craft_cost = true);
 
     // Build mode (craft_building.cpp)
 

@@ -11,6 +11,7 @@
 #include "player/survival/player_character_attribute.h"
 #include "world/building/buildable.h"
 #include "world/building/construction.h"
+#include "world/farming/plant.h"
 
 namespace Thistlewake {
 
@@ -83,7 +84,8 @@ void PlayerCharacterHoe::DoHoe(Vec3 pos) {
 
 void PlayerCharacterHoe::TurnSoil(Vec3 pos) {
     Construction* there = Construction::GetNearest(pos, hoe_build_radius);
-    if (there && there->data == hoe_soil) return there->Kill();
+    const bool is_sown = Plant::GetNearest(pos, hoe_build_radius) != nullptr;
+    if (there && there->data == hoe_soil && !is_sown) return there->Kill();
 
     Buildable& soil = *Construction::CreateBuildMode(hoe_soil, pos)->GetBuildable();
     soil.StartBuild(character);

@@ -15,6 +15,7 @@
 #include "world/equipment/equip_item.h"
 #include "world/objects/item.h"
 #include "world/objects/selectable.h"
+#include "world/stations/containers.h"
 
 namespace Thistlewake {
 namespace {
@@ -67,6 +68,16 @@ void PlayerCharacterInventory::OnFrame() {
 
 // Not at once: the server passes a client's act on only after it has carried it out, and the other
 // clients would then do the act again on an inventory that already shows it.
+void PlayerCharacterInventory::OnPlayerStoreItem(const PlayerCharacter&, const ItemData& item,
+                                                 Fridge& fridge) {
+    fridge.StoreItem(item);
+}
+
+void PlayerCharacterInventory::OnPlayerRemoveItem(const PlayerCharacter&, const ItemData& item,
+                                                  Fridge& fridge) {
+    fridge.RemoveItem(item);
+}
+
 void PlayerCharacterInventory::Refresh(const InventoryPtr& inventory) {
     if (IsServer() && inventory && std::ranges::count(unsent, inventory) == 0)
         unsent.push_back(inventory);

@@ -13,6 +13,7 @@ namespace Thistlewake {
 
 class EquipAttach;
 class EquipItem;
+class Fridge;
 class Item;
 
 /// Acts on what a player carries: the main inventory, the equipment and the best equipped bag.
@@ -77,6 +78,10 @@ public:
     void UpdateAllEquippedItemsDurability(bool weapon, float value);
     void SwapItems(const InventoryPtr& first, int slot1, const InventoryPtr& second, int slot2);
     void CombineItems(const InventoryPtr& first, int slot1, const InventoryPtr& second, int slot2);
+    static void OnPlayerStoreItem(const PlayerCharacter& player, const ItemData& item,
+                                  Fridge& fridge);
+    static void OnPlayerRemoveItem(const PlayerCharacter& player, const ItemData& item,
+                                   Fridge& fridge);
     /// On the server, sends the inventory to the clients at the end of the frame.
     void Refresh(const InventoryPtr& inventory);
 

@@ -3,6 +3,7 @@
 #include "core/save/save_data.h"
 #include "world/building/buildable.h"
 #include "world/building/construction.h"
+#include "world/farming/plant.h"
 #include "world/objects/destructible.h"
 #include "world/objects/item.h"
 #include "world/objects/selectable.h"
@@ -22,6 +23,7 @@ Craftable* CreateOfKind(const CraftData& data, engine::Vec3 pos) {
     if (const ConstructionData* built = data.GetConstruction()) {
         return Construction::Create(built, pos);
     }
+    if (const PlantData* plant = data.GetPlant()) return Plant::Create(plant, pos, -1);
     return nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include "player/player_character.h"
 #include "player/survival/player_character_attribute.h"
 #include "player/survival/player_character_combat.h"
+#include "world/farming/plant.h"
 #include "world/objects/item.h"
 #include "world/objects/selectable.h"
 #include "world/objects/spawnable.h"
@@ -279,6 +280,8 @@ void Destructible::SpawnLoot(const SData* loot, int quantity) {
         if (engine::Rng().Value() <= chance->probability) SpawnLoot(chance->item, chance->quantity);
     } else if (const auto* item = dynamic_cast<const ItemData*>(loot)) {
         Item::Create(item, DrawLootPosition(), quantity);
+    } else if (const auto* plant = dynamic_cast<const PlantData*>(loot)) {
+        Plant::Create(plant, DrawLootPosition(), 0);
     } else {
         SObject::Create(loot, DrawLootPosition());
     }
