@@ -1,6 +1,7 @@
 #include "world/actions/act.h"
 
 #include "core/save/save_data.h"
+#include "player/avatar/player_character_anim.h"
 #include "player/items/player_character_inventory.h"
 #include "player/player_character.h"
 

@@ -5,9 +5,11 @@
 
 #include "core/save/inventory_data.h"
 #include "engine/base/math.h"
-#include "player/avatar/player_character_anim.h"
 
 namespace Thistlewake {
+
+class PlayerCharacter;
+class PlayerCharacterAnim;
 
 /// One of the avatar's animation names: `&PlayerCharacterAnim::take_anim`.
 using AnimName = std::string PlayerCharacterAnim::*;

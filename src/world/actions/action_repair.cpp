@@ -1,6 +1,7 @@
 #include "world/actions/action_repair.h"
 
 #include "core/data/item_data.h"
+#include "player/avatar/player_character_anim.h"
 #include "player/items/player_character_inventory.h"
 #include "player/player_character.h"
 #include "world/actions/act.h"

@@ -12,6 +12,7 @@
 #include "player/items/player_character_inventory.h"
 #include "player/player_character.h"
 #include "player/survival/player_character_attribute.h"
+#include "ui/crafting/craft_panel.h"
 #include "world/actions/act.h"
 
 namespace Thistlewake {
@@ -138,6 +139,7 @@ void ActionLearn::DoAction(PlayerCharacter& character, const InventorySlot& slot
     if (destroy_on_learn) Spend(character, slot);
     if (!character.IsSelf()) return;
     TheAudio::SFX("learn", learn_audio, TheAudio::kSoundVolume);
+    if (CraftSubPanel* recipes = CraftSubPanel::Get()) recipes->RefreshCraftPanel();
 }
 
 bool ActionLearn::CanDoAction(PlayerCharacter& character, const InventorySlot&) const {

@@ -3,6 +3,7 @@
 #include "core/data/character_data.h"
 #include "core/data/item_data.h"
 #include "core/save/save_data.h"
+#include "player/avatar/player_character_anim.h"
 #include "player/avatar/player_select.h"
 #include "player/items/player_character_inventory.h"
 #include "player/player_character.h"

@@ -2,6 +2,7 @@
 
 #include "core/data/group_data.h"
 #include "player/player_character.h"
+#include "ui/crafting/craft_panel.h"
 #include "world/building/buildable.h"
 #include "world/objects/selectable.h"
 
@@ -25,7 +26,10 @@ void CraftStation::OnCreate() {
     Require<Selectable>().onUse.Subscribe(*this, &CraftStation::OnUse);
 }
 
-void CraftStation::OnUse(PlayerCharacter&) {}
+void CraftStation::OnUse(PlayerCharacter& character) {
+    CraftPanel* panel = CraftPanel::Get();
+    if (character.IsSelf() && panel && !panel->IsVisible()) panel->Show();
+}
 
 CraftStation* CraftStation::GetNearestInRange(engine::Vec3 pos) {
     return GetAll().Nearest(pos, kFarthestStation, [&](const CraftStation& station) {

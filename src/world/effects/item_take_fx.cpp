@@ -5,6 +5,7 @@
 #include "engine/graphics/sprite_renderer.h"
 #include "engine/scene/scene.h"
 #include "player/controls/the_camera.h"
+#include "ui/items/item_slot_panel.h"
 
 namespace Thistlewake {
 namespace {
@@ -46,6 +47,10 @@ void ItemTakeFX::OnBegin() {
 }
 
 void ItemTakeFX::OnFrame() {
+    if (const ItemSlotPanel* panel = ItemSlotPanel::Get(inventory_target)) {
+        MoveToward(panel->GetSlotWorldPosition(slot_target));
+        if (!InventorySlot{panel->GetInventory(), slot_target}.GetItem()) Object().Destroy();
+    }
     timer += engine::FrameTime();
     if (timer > kLongestFlight) Object().Destroy();
 }

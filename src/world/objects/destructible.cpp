@@ -17,6 +17,7 @@
 #include "player/survival/player_character_attribute.h"
 #include "player/survival/player_character_combat.h"
 #include "world/farming/plant.h"
+#include "ui/hud/world_widgets.h"
 #include "world/objects/item.h"
 #include "world/objects/selectable.h"
 #include "world/objects/spawnable.h"
@@ -140,7 +141,10 @@ void Destructible::SetHP(int value) {
 // Only the wounded need a bar and a routine, so a forest at rest costs nothing.
 void Destructible::TendWounds() {
     if (dead || hp >= max_hp) return;
-    if (hp > 0 && hp_bar && !hbar) hbar = engine::Instantiate(*hp_bar, &Object());
+    if (hp > 0 && hp_bar && !hbar) {
+        hbar = engine::Instantiate(*hp_bar, &Object()).Require<HPBar>();
+        hbar->target = this;
+    }
     if (hp_regen > kLeastRegen && !regeneration.IsRunning()) {
         regeneration = StartRoutine(Regenerate());
     }

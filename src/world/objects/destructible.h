@@ -13,6 +13,7 @@ class AudioClip;
 namespace Thistlewake {
 
 class GroupData;
+class HPBar;
 class SData;
 class SpawnData;
 class UniqueID;
@@ -115,7 +116,7 @@ private:
 
     Tarnwire::NetworkActionHandler actions{this};
     engine::Ref<UniqueID> unique_id;
-    engine::Ref<engine::SceneObject> hbar;
+    engine::Ref<HPBar> hbar;
     engine::RoutineHandle regeneration;
     engine::RoutineHandle shaking;
     engine::Vec3 shake_offset;

@@ -1,5 +1,7 @@
 #include "world/objects/item.h"
 
+#include "core/action_types.h"
+#include "core/save/refresh_records.h"
 #include "core/save/save_data.h"
 #include "core/scene/physics_tool.h"
 #include "core/scene/scene_nav.h"
@@ -61,9 +63,24 @@ void Item::OnBegin() {
 }
 
 void Item::OnReady() {
-    if (WasRemoved()) return NetObject()->Destroy();
-    // A client is told only the uid, but knows the rest of what lay there before it joined.
-    if (const auto record = GetSData()) quantity = record->quantity;
+    if (WasRemoved()) NetObject()->Destroy();
+}
+
+// A spawn carries only the uid, so the size of a dropped stack follows it.
+void Item::OnSpawn() {
+    if (NetObject()->IsSceneObject()) return;
+    actions.RegisterRefresh(
+        RefreshType::CustomInt, [this](const RefreshCustomInt& sent) { quantity = sent.value; },
+        Tarnwire::DeliveryMode::Reliable);
+}
+
+void Item::OnDespawn() {
+    actions.Clear();
+}
+
+void Item::OnAnnounce() {
+    if (NetObject()->IsSceneObject() || quantity == 1) return;
+    actions.Refresh(RefreshType::CustomInt, RefreshCustomInt{GetUID(), quantity});
 }
 
 void Item::OnUse(PlayerCharacter& character) {

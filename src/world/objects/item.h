@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/data/item_data.h"
+#include "net/actions/network_action_handler.h"
 #include "world/objects/craftable.h"
 
 namespace Thistlewake {
@@ -65,11 +66,15 @@ private:
     void OnBegin() override;
     void OnActivate() override;
     void OnReady() override;
+    void OnSpawn() override;
+    void OnDespawn() override;
+    void OnAnnounce() override;
     void OnUse(PlayerCharacter& character);
 
     engine::Routine WaitForCollector();
     void AwaitVerdict();
 
+    Tarnwire::NetworkActionHandler actions{this};
     engine::RoutineHandle collecting;
     bool is_gone = false;
 };

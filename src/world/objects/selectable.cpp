@@ -11,7 +11,9 @@
 #include "player/controls/player_hud.h"
 #include "player/controls/the_camera.h"
 #include "player/player_character.h"
+#include "ui/actions/action_selector.h"
 #include "world/actions/s_action.h"
+#include "world/effects/item_hints.h"
 #include "world/objects/destructible.h"
 #include "world/objects/uid_of.h"
 
@@ -77,6 +79,7 @@ void Selectable::OnCreate() {
 void Selectable::OnSpawn() {
     SetHover(false);
     ActiveList().Add(*this);
+    if (!groups.empty()) MergeHints::Prepare();
 }
 
 void Selectable::OnDespawn() {
@@ -91,7 +94,7 @@ void Selectable::Use(PlayerCharacter& character, Vec3 pos) {
     onUse.Raise(character);
 }
 
-void Selectable::RunAction(PlayerCharacter& character, [[maybe_unused]] Vec3 pos) {
+void Selectable::RunAction(PlayerCharacter& character, Vec3 pos) {
     PlayerHud* hud = character.Hud();
     const InventorySlot slot = hud ? hud->GetSelectedInventorySlot() : InventorySlot{};
     const MAction* merge = slot.GetItem() ? slot.GetItem()->FindMergeAction(this) : nullptr;
@@ -100,6 +103,8 @@ void Selectable::RunAction(PlayerCharacter& character, [[maybe_unused]] Vec3 pos
         hud->CancelSelection();
     } else if (const AAction* automatic = FindAutoAction(character)) {
         character.DoAction(automatic, this);
+    } else if (!actions.empty() && ActionSelector::Get()) {
+        ActionSelector::Get()->Show(&character, this, pos);
     }
 }
 
