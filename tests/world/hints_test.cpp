@@ -1,0 +1,116 @@
+#include "engine/graphics/sprite_renderer.h"
+#include "engine/widgets/graphic.h"
+#include "engine/widgets/widget.h"
+#include "player/items/player_character_inventory.h"
+#include "ui/actions/action_selector.h"
+#include "ui/crafting/craft_panel.h"
+#include "ui/items/item_slot_panel.h"
+#include "ui/panels/read_panels.h"
+#include "world/actions/s_action.h"
+#include "world/effects/item_hints.h"
+#include "world/effects/item_take_fx.h"
+#include "world/objects/selectable.h"
+#include "world_fixture.h"
+
+namespace Thistlewake {
+namespace {
+
+constexpr engine::Vec3 kWell{4, 0.5f, -6};
+
+/// What the world shows a player, and that it shows it to that player alone.
+class WorldHints : public test::WorldTest {
+protected:
+    void SetUp() override {
+        Start(R"({
+            "Well": {"extends": "templates/things/base", "position": [4, 0.5, -6], "components": {
+                "BoxCollider": {},
+                "Selectable": {"groups": ["data/groups/water"],
+                               "actions": ["data/actions/drink_pond"]}}},
+            "Oak": "templates/nature/oak",
+            "Bench": {"extends": "templates/constructions/workbench", "position": [0, 0, -6]}})");
+    }
+
+    engine::Vec2 SlotOnScreen(std::string_view item_id) {
+        const int index = guest->SlotOf(item_id).slot;
+        const ItemSlot* slot = ItemSlotPanel::Get(InventoryType::Inventory)->GetSlotByIndex(index);
+        return slot->GetRect()->ScreenRect().Center();
+    }
+
+    template <class IsOpen>
+    void ExpectOpenForTheGuestAlone(IsOpen is_open) {
+        game.Run(3);
+        EXPECT_TRUE(guest->device(is_open));
+        EXPECT_FALSE(host->device(is_open));
+    }
+};
+
+TEST_F(WorldHints, ASelectedItemMarksWhatItCanBeUsedOnUntilItIs) {
+    guest->Give("bowl");
+    game.Run(0.5);
+    const auto hints = [] { return engine::Scene::Current().FindAll<ItemMergeFX>(); };
+    EXPECT_TRUE(hints().empty());
+    guest->Tap(SlotOnScreen("bowl"));
+    game.Run(2);
+    ASSERT_EQ(hints().size(), 1u);
+    EXPECT_EQ(hints()[0]->Position(), kWell);
+    EXPECT_TRUE(hints()[0]->icon_group->IsActive());
+    EXPECT_EQ(hints()[0]->title->text, "Fill");
+
+    guest->TapOn(kWell);
+    game.Run(3);
+    EXPECT_EQ(guest->Count("bowl_water"), 1);
+    EXPECT_TRUE(hints().empty());
+    EXPECT_FALSE(ActionSelector::Get()->IsVisible());
+}
+
+TEST_F(WorldHints, ADraggedItemNamesItsActionOnlyWithinReach) {
+    guest->Give("bowl");
+    for (const bool is_near : {false, true}) {
+        if (is_near) guest->PlaceAt({3, 0, -7});
+        game.Run(0.5);
+        guest->PressMouse(SlotOnScreen("bowl"));
+        guest->MoveMouse(guest->OnScreen(kWell));
+        game.Run(0.5);
+        EXPECT_TRUE(ItemDragFX::Get()->icon_group->IsActive());
+        EXPECT_EQ(ItemDragFX::Get()->title->IsEnabled(), is_near);
+        guest->MoveMouse(SlotOnScreen("bowl"));
+        guest->ReleaseMouse();
+    }
+}
+
+TEST_F(WorldHints, ATakenItemFliesToItsSlotUnlessThatIsEmpty) {
+    const auto flying = [] { return engine::Scene::Current().Find<ItemTakeFX>(); };
+    (*host)->Inventory().GainItem(ItemData::Get("flint"));
+    game.Step(5);
+    ASSERT_TRUE(flying());
+    EXPECT_LT(flying()->Object().LocalScale().x, 1);
+    game.Run(1.5);
+    EXPECT_FALSE(flying());
+
+    ItemTakeFX::DoTakeFX({}, ItemData::Get("flint"), InventoryType::Inventory, 9);
+    game.Step(2);
+    EXPECT_FALSE(flying());
+}
+
+TEST_F(WorldHints, PanelsOpenOnTheActingDeviceOnly) {
+    guest->TapOn(kWell);
+    ExpectOpenForTheGuestAlone([] { return ActionSelector::Get()->IsVisible(); });
+
+    guest->device.Use();
+    (*guest)->Interact(*Named<Selectable>("Bench"));
+    ExpectOpenForTheGuestAlone([] { return CraftPanel::Get()->IsVisible(); });
+
+    const auto read = [&](std::string action, std::string_view item) {
+        guest->Give(item);
+        (*guest)->DoAction(&engine::Load<SAction>("data/actions/" + action), guest->SlotOf(item));
+    };
+    read("about", "gem_blue");
+    ExpectOpenForTheGuestAlone([] { return ReadGemBlue::Get()->IsVisible(); });
+    read("read", "note");
+    ExpectOpenForTheGuestAlone([] { return ReadPanel::Get(0)->IsVisible(); });
+    read("read_map", "map");
+    ExpectOpenForTheGuestAlone([] { return ReadPanel::Get(1)->IsVisible(); });
+}
+
+}  // namespace
+}  // namespace Thistlewake
