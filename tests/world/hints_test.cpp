@@ -68,13 +68,15 @@ TEST_F(WorldHints, ADraggedItemNamesItsActionOnlyWithinReach) {
     for (const bool is_near : {false, true}) {
         if (is_near) guest->PlaceAt({3, 0, -7});
         game.Run(0.5);
-        guest->PressMouse(SlotOnScreen("bowl"));
-        guest->MoveMouse(guest->OnScreen(kWell));
+        const engine::Vec2 slot = SlotOnScreen("bowl");
+        const engine::Vec2 well = guest->OnScreen(kWell);
+        guest->FingerDown(slot);
+        guest->FingerMove(slot, well, 0.2);
         game.Run(0.5);
         EXPECT_TRUE(ItemDragFX::Get()->icon_group->IsActive());
         EXPECT_EQ(ItemDragFX::Get()->title->IsEnabled(), is_near);
-        guest->MoveMouse(SlotOnScreen("bowl"));
-        guest->ReleaseMouse();
+        guest->FingerMove(well, slot, 0.2);
+        guest->FingerUp(slot);
     }
 }
 
