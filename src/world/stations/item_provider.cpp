@@ -10,6 +10,7 @@
 #include "core/save/unique_id.h"
 #include "core/scene/the_audio.h"
 #include "engine/audio/audio_clip.h"
+#include "player/avatar/player_character_anim.h"
 #include "player/items/player_character_inventory.h"
 #include "player/player_character.h"
 #include "world/actions/act.h"
