@@ -40,6 +40,7 @@ void PlayerUI::Describe(engine::Fields& fields) {
     fields("damage_fx", damage_fx);
     fields("cold_fx", cold_fx);
     fields("build_mode_text", build_mode_text);
+    fields("cancel_build_button", cancel_build_button);
     fields("tps_cursor", tps_cursor);
     fields("pickup_button", pickup_button);
     fields("synthesis_button", synthesis_button);
@@ -58,10 +59,13 @@ void PlayerUI::OnCreate() {
     ShowGold(0);
     if (save_icon) save_icon->SetEnabled(false);
     if (build_mode_text) build_mode_text->SetEnabled(false);
-    if (pickup_button) pickup_button->onClick.Subscribe(*this, &PlayerUI::OnClickPickupButton);
-    if (synthesis_button)
-        synthesis_button->onClick.Subscribe(*this, &PlayerUI::OnClickItemSynthesis);
-    if (attack_button) attack_button->onClick.Subscribe(*this, &PlayerUI::OnAttackClick);
+    const auto bind = [this](engine::Button* button, void (PlayerUI::*operation)()) {
+        if (button) button->onClick.Subscribe(*this, operation);
+    };
+    bind(pickup_button, &PlayerUI::OnClickPickupButton);
+    bind(synthesis_button, &PlayerUI::OnClickItemSynthesis);
+    bind(attack_button, &PlayerUI::OnAttackClick);
+    bind(cancel_build_button, &PlayerUI::OnClickCancelBuild);
     Show(true);
 }
 
@@ -110,6 +114,7 @@ void PlayerUI::UpdateNotices() {
     const TheCamera* camera = TheCamera::Get();
     if (save_icon) save_icon->SetEnabled(game && game->IsSaving());
     if (build_mode_text) build_mode_text->SetEnabled(IsBuildMode());
+    if (cancel_build_button) cancel_build_button->Object().SetActive(IsBuildMode());
     if (tps_cursor) tps_cursor->SetEnabled(camera && camera->IsFreeRotation());
 }
 
@@ -169,6 +174,10 @@ void PlayerUI::OnAttackClick() {
 }
 
 void PlayerUI::OnClickItemSynthesis() {}
+
+void PlayerUI::OnClickCancelBuild() {
+    if (PlayerCharacter* player = GetPlayer()) player->Crafting().CancelBuilding();
+}
 
 // Selection
 

@@ -27,6 +27,7 @@ public:
     engine::Ref<engine::Text> gold_value;
     engine::Ref<UIPanel> damage_fx, cold_fx;
     engine::Ref<engine::Text> build_mode_text;
+    engine::Ref<engine::Button> cancel_build_button;  ///< A finger has no right click.
     engine::Ref<engine::Image> tps_cursor;
     engine::Ref<engine::Button> pickup_button, synthesis_button, attack_button;
     engine::Ref<engine::Text> invite_code_text;  ///< Its parent shows only while there is a code.
@@ -61,6 +62,7 @@ public:
     void OnClickPickupButton();
     void OnAttackClick();
     void OnClickItemSynthesis();
+    void OnClickCancelBuild();
 
     void DoDamageFX();
     /// The same, unless the last flash was only just now.

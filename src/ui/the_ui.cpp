@@ -20,6 +20,7 @@
 #include "ui/panels/read_panels.h"
 #include "ui/player_ui.h"
 #include "ui/toolkit/black_panel.h"
+#include "world/effects/item_hints.h"
 
 namespace Thistlewake {
 namespace {
@@ -68,12 +69,22 @@ void TheUI::OnCreate() {
 
 void TheUI::OnBegin() {
     canvas->camera = TheCamera::GetCamera();
+    AddItemHints();
 
     TheNetwork& network = *TheNetwork::Get();
     network.onBeforeChangeScene.Subscribe(*this, [this](const std::string&) { OnChangeScene(); });
     network.onReady.Subscribe(*this, &TheUI::OnReady);
     if (network.IsClient() && ConnectingPanel::Get()) ConnectingPanel::Get()->Show(true);
     if (network.IsReady()) OnReady();
+}
+
+void TheUI::AddItemHints() const {
+    const AssetData* assets = AssetData::Get();
+    if (!assets) return;
+    if (!TheGame::IsMobile() && !ItemSelectedFX::Get()) {
+        engine::InstantiateIfSet(assets->item_select_fx, Position());
+    }
+    if (!ItemDragFX::Get()) engine::InstantiateIfSet(assets->item_drag_fx, Position());
 }
 
 void TheUI::OnChangeScene() {

@@ -63,6 +63,7 @@ private:
     void OnBegin() override;
     void OnFrame() override;
 
+    void AddItemHints() const;
     void OnChangeScene();
     void OnReady();
     void UpdatePause();

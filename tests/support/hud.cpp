@@ -3,12 +3,25 @@
 #include <stdexcept>
 
 #include "core/data/item_data.h"
+#include "ui/crafting/craft_panel.h"
 #include "ui/items/item_slot.h"
 #include "ui/panels/modal_panels.h"
 
 namespace test {
 
 using namespace Thistlewake;
+
+namespace {
+
+template <class Slot, class Filter>
+std::string FindSlot(const UISlotPanel& panel, Filter accept) {
+    for (const Slot* slot : panel.Object().FindAllInChildren<Slot>()) {
+        if (accept(*slot)) return slot->Object().name;
+    }
+    throw std::runtime_error(panel.Object().name + " does not list the recipe.");
+}
+
+}  // namespace
 
 HudUser::HudUser(Game& game, Device& device) : User(game, device), player(game, device) {
     device.Use();
@@ -49,9 +62,16 @@ void HudUser::RightClick(std::string_view what) {
     Settle();
 }
 
-void HudUser::DragBetween(std::string_view from, std::string_view to) {
-    Drag(Where(from), Where(to));
-    Settle();
+void HudUser::OpenRecipe(std::string_view id) {
+    player.device.Use();
+    const CraftData* recipe = CraftData::Get(id);
+    if (!recipe->HasGroup(CraftSubPanel::Get()->GetCurrentCategory())) {
+        Touch(FindSlot<CategorySlot>(*CraftPanel::Get(), [&](const CategorySlot& tab) {
+            return recipe->HasGroup(tab.group);
+        }));
+    }
+    Touch(FindSlot<ItemSlot>(*CraftSubPanel::Get(),
+                             [&](const ItemSlot& cell) { return cell.GetCraftable() == recipe; }));
 }
 
 void HudUser::TouchWorld(engine::Vec3 point) {

@@ -29,8 +29,9 @@ public:
     void Touch(std::string_view what);
     void LongPress(std::string_view what);
     void RightClick(std::string_view what);
-    void DragBetween(std::string_view from, std::string_view to);
     void TouchWorld(engine::Vec3 point);
+    /// With the craft bar open, taps the recipe's category and then the recipe.
+    void OpenRecipe(std::string_view id);
     void Settle() { player.game.Run(0.5); }
 
     /// What a slot shows, such as "3 stick", or "" when it is empty.

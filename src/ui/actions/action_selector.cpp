@@ -214,6 +214,9 @@ void ActionSelectorUI::RefreshSelector() {
     if (!slot || !slot->GetItem() || !player) return;
     List(slot->GetItem()->actions,
          [&](const SAction& action) { return action.CanDoAction(*player, slot->GetSlot()); });
+    for (ActionSelectorButton* button : SlotsOf<ActionSelectorButton>()) {
+        if (button->IsShown()) button->title->text = button->GetAction()->TitleFor(slot->GetSlot());
+    }
 }
 
 void ActionSelectorUI::OnFrame() {

@@ -44,7 +44,9 @@ void CategorySlot::OnBegin() {
 
 void CategorySlot::OnFrame() {
     UISlot::OnFrame();
-    if (highlight) highlight->SetEnabled(selected || key_hover);
+    const CraftSubPanel* recipes = CraftSubPanel::Get();
+    const bool is_open = group && recipes && recipes->GetCurrentCategory() == group;
+    if (highlight) highlight->SetEnabled(selected || key_hover || is_open);
 }
 
 void CategorySlot::SetSlot(const GroupData& category) {

@@ -60,6 +60,16 @@ bool ActionEat::CanDoAction(PlayerCharacter&, const InventorySlot& slot) const {
     return HoldsType(slot, ItemType::Consumable);
 }
 
+void ActionEquip::Describe(engine::Fields& fields) {
+    SAction::Describe(fields);
+    fields("unequip_title", unequip_title);
+}
+
+const std::string& ActionEquip::TitleFor(const InventorySlot& slot) const {
+    const bool is_worn = slot.inventory && slot.inventory->type == InventoryType::Equipment;
+    return is_worn && !unequip_title.empty() ? unequip_title : title;
+}
+
 void ActionEquip::DoAction(PlayerCharacter& character, const InventorySlot& slot) const {
     if (slot.inventory->type == InventoryType::Equipment) {
         character.Inventory().UnequipItem(static_cast<EquipSlot>(slot.slot));

@@ -36,6 +36,11 @@ public:
 /// Puts an item on, or takes it off.
 class ActionEquip : public SAction {
 public:
+    std::string unequip_title;
+
+    void Describe(engine::Fields& fields) override;
+
+    const std::string& TitleFor(const InventorySlot& slot) const override;
     void DoAction(PlayerCharacter& character, const InventorySlot& slot) const override;
     bool CanDoAction(PlayerCharacter& character, const InventorySlot& slot) const override;
 };

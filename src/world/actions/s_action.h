@@ -24,6 +24,9 @@ public:
     virtual bool CanDoAction(PlayerCharacter&, Selectable&) const { return true; }
     virtual bool CanDoAction(PlayerCharacter&, const InventorySlot&) const { return true; }
 
+    /// What the menu of the item in that slot calls it.
+    virtual const std::string& TitleFor(const InventorySlot&) const { return title; }
+
     bool IsAuto() const;
     bool IsMerge() const;
 };
