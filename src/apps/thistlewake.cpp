@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <random>
 
+#include "core/the_game.h"
 #include "engine/graphics/screen.h"
 #include "engine/os/command_line.h"
 #include "engine/os/folders.h"
@@ -9,6 +10,8 @@
 #include "engine/sdl/window.h"
 #include "engine/sdl/window_loop.h"
 #include "engine/widgets/text/fonts.h"
+#include "frontend/menu/launch_options.h"
+#include "frontend/menu/save_on_exit.h"
 
 namespace {
 
@@ -18,13 +21,17 @@ constexpr const char* kHelp = R"(Thistlewake: a survival and crafting game, alon
 
 Usage: thistlewake [options]
 
-  -scene=NAME   Open a scene of assets/scenes directly, instead of the main menu.
-  -width=N      The window's width, 1280 unless given.
-  -height=N     The window's height, 720 unless given.
-  -fonts=DIR    Where the font packages are, if not in /usr/share/fonts/truetype.
-  -help         Show this text.
+  -name=NAME       The name to play under.
+  -join=HOST:PORT  Join the game or dedicated server at that address.
+  -port=N          The UDP port on which to host, 7700 unless given; 0 takes a free one.
+  -scene=NAME      Open a scene of assets/scenes directly, instead of the main menu.
+  -width=N         The window's width, 1280 unless given.
+  -height=N        The window's height, 720 unless given.
+  -fonts=DIR       Where the font packages are, if not in /usr/share/fonts/truetype.
+  -help            Show this text.
 
-Worlds and settings are kept in $XDG_DATA_HOME/thistlewake.
+Worlds and settings are kept in $XDG_DATA_HOME/thistlewake. Closing the game saves the
+world that it hosts, unless a game scene was opened directly.
 )";
 
 int Play(const engine::CommandLine& command_line) {
@@ -38,9 +45,12 @@ int Play(const engine::CommandLine& command_line) {
                              .seed = std::random_device()(),
                              .arguments = command_line.Arguments()});
     const engine::Runtime::Scope scope(runtime);
+    Thistlewake::LaunchOptions::OfThisProgram();  // a mistake in them ends the program here
     engine::SetScreenSize(width, height);
     if (const auto folder = command_line.Text("fonts")) engine::Fonts::Get().folder = *folder;
     if (!runtime.GetScene().LoadNow(command_line.Text("scene").value_or(kFirstScene))) return 1;
+    // A game scene that is opened directly borrows the last world, which must not end up there.
+    if (!Thistlewake::TheGame::Get()) Thistlewake::SaveHostedWorldOnExit();
 
     engine::RunInWindow(window);
     return 0;

@@ -68,6 +68,9 @@ public:
     void Save();
     /// False when the file was not written.
     bool Save(const std::string& filename);
+    /// For a server that is about to stop, also between two scenes. False when the file was not
+    /// written.
+    static bool SaveBeforeExit();
     /// Saves the loaded world on this device, be it the host or not.
     void SaveLocal();
     bool IsSaving() const { return is_saving; }

@@ -6,6 +6,7 @@
 #include "core/save/setting_data.h"
 #include "core/scene/scene_nav.h"
 #include "core/the_game.h"
+#include "frontend/menu/menu_scene.h"
 #include "net/the_network.h"
 #include "player/player_character.h"
 
@@ -91,6 +92,14 @@ bool TheGame::Save(const std::string& filename) {
     return true;
 }
 
+bool TheGame::SaveBeforeExit() {
+    SaveData& world = *SaveData::Get();
+    // Between two scenes there are no avatars to record, and the world already names the next one.
+    const bool in_scene = Get() && !TheNetwork::Get()->IsChangingScene();
+    const std::string name = world.filename;
+    return in_scene ? Get()->Save(name) : world.Save(name);
+}
+
 void TheGame::UpdateBeforeSave() {
     SaveData::Get()->scene = SceneNav::GetCurrentScene();
     for (const PlayerCharacter& avatar : PlayerCharacter::GetAll()) {
@@ -105,6 +114,7 @@ void TheGame::QuitToMenu() {
     TheNetwork::Get()->Disconnect();
     SaveData::Unload();
     if (SettingData* settings = SettingData::Get()) settings->Save();
+    MenuScene::GoToMenu();
 }
 
 }  // namespace Thistlewake

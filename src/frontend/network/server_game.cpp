@@ -113,13 +113,8 @@ std::shared_ptr<LobbyGame> ServerGame::MakeLobbyGame() const {
 
 void ServerGame::SaveWorld() {
     if (!SaveData::IsLoaded()) return;
-    SaveData& world = *SaveData::Get();
-    if (save_is_made_up && world.IsNewGame()) return;  // nobody named it, and it never ran
-
-    // Between two scenes there are no avatars to record, and the world already names the next one.
-    const bool in_scene = TheGame::Get() && !TheNetwork::Get()->IsChangingScene();
-    const std::string name = world.filename;
-    failed = !(in_scene ? TheGame::Get()->Save(name) : world.Save(name));
+    if (save_is_made_up && SaveData::Get()->IsNewGame()) return;  // nobody named it; it never ran
+    failed = !TheGame::SaveBeforeExit();
 }
 
 }  // namespace Tarnwire

@@ -5,6 +5,7 @@
 #include "core/the_game.h"
 #include "engine/graphics/sprite.h"
 #include "engine/widgets/graphic.h"
+#include "frontend/menu/menu_scene.h"
 #include "net/the_network.h"
 #include "net/time_tool.h"
 #include "ui/toolkit/black_panel.h"
@@ -109,6 +110,7 @@ void ConnectingPanel::OnCreate() {
 
 void ConnectingPanel::OnClickQuit() {
     if (auto* network = Tarnwire::TheNetwork::Get()) network->Disconnect();
+    MenuScene::GoToMenu();
 }
 
 void DisconnectPanel::Describe(engine::Fields& fields) {

@@ -1,0 +1,327 @@
+#include "frontend/menu/menu.h"
+
+#include <algorithm>
+
+#include "core/data/game_data.h"
+#include "core/data/player_choice_data.h"
+#include "core/save/save_data.h"
+#include "core/save/save_system.h"
+#include "core/save/setting_data.h"
+#include "core/scene/scene_nav.h"
+#include "core/the_game.h"
+#include "engine/os/guid.h"
+#include "engine/widgets/graphic.h"
+#include "engine/widgets/input_field.h"
+#include "frontend/menu/character_display.h"
+#include "frontend/menu/launch_options.h"
+#include "net/the_network.h"
+#include "ui/panels/modal_panels.h"
+#include "ui/toolkit/black_panel.h"
+#include "ui/toolkit/option_selector.h"
+
+namespace Thistlewake {
+
+using Tarnwire::TheNetwork;
+
+namespace {
+
+constexpr float kFadeSeconds = 1;
+/// Leaves room in a file name for the GUID and the extensions.
+constexpr size_t kLongestUserInSaveName = 128;
+
+struct MenuStatics {
+    std::optional<std::string> username;
+    std::optional<std::string> character;
+    bool has_been_opened = false;
+};
+
+bool HasAnyWorld() {
+    return !SaveSystem::GetAllSave(SaveData::extension).empty();
+}
+
+std::string SummaryOf(const SaveData& world) {
+    const int minutes = std::max(1, engine::RoundToInt(world.play_time / 60));
+    const std::string played = minutes < 60
+                                   ? engine::Format("{} min", minutes)
+                                   : engine::Format("{} h {} min", minutes / 60, minutes % 60);
+    return engine::Format("Day {} · {} played", world.day, played);
+}
+
+void Remember(std::string user, std::string character_id) {
+    Menu::username() = std::move(user);
+    Menu::character() = std::move(character_id);
+}
+
+}  // namespace
+
+REGISTER_TYPE(Menu);
+
+void Menu::Describe(engine::Fields& fields) {
+    fields("main_panel", main_panel);
+    fields("create_panel", create_panel);
+    fields("load_panel", load_panel);
+    fields("join_panel", join_panel);
+    fields("create_user", create_user);
+    fields("create_character", create_character);
+    fields("toggle_multiplayer", toggle_multiplayer);
+    fields("load_user", load_user);
+    fields("load_ip", load_ip);
+    fields("toggle_load_multiplayer", toggle_load_multiplayer);
+    fields("load_character", load_character);
+    fields("load_summary", load_summary);
+    fields("load_button_text", load_button_text);
+    fields("join_user", join_user);
+    fields("join_host", join_host);
+    fields("join_character", join_character);
+    fields("characterDisplay", characterDisplay);
+    fields("notice_panel", notice_panel);
+    fields("notice_text", notice_text);
+    fields.Operation("OnClickGoToEnter", this, &Menu::OnClickGoToEnter);
+    fields.Operation("OnClickGoToCreate", this, &Menu::OnClickGoToCreate);
+    fields.Operation("OnClickGoToLoad", this, &Menu::OnClickGoToLoad);
+    fields.Operation("OnClickGoToJoin", this, &Menu::OnClickGoToJoin);
+    fields.Operation("OnClickGoToMain", this, &Menu::OnClickGoToMain);
+    fields.Operation("OnClickCreate", this, &Menu::OnClickCreate);
+    fields.Operation("OnClickLoad", this, &Menu::OnClickLoad);
+    fields.Operation("OnClickJoin", this, &Menu::OnClickJoin);
+    fields.Operation("OnIPEndEdit", this, &Menu::OnIPEndEdit);
+}
+
+std::optional<std::string>& Menu::username() {
+    return engine::Local<MenuStatics>().username;
+}
+
+std::optional<std::string>& Menu::character() {
+    return engine::Local<MenuStatics>().character;
+}
+
+std::string Menu::MakeSaveName(std::string_view user, std::string_view character_id) {
+    const std::string plain = engine::Replace(user, ".", "");
+    const std::string_view start = engine::TruncateUtf8(plain, kLongestUserInSaveName);
+    return engine::Format("{}_{}", start.empty() ? character_id : start, engine::NewGuid());
+}
+
+// Opening
+
+void Menu::OnCreate() {
+    SaveData::Unload();
+    SettingData::LoadLast();
+}
+
+void Menu::OnBegin() {
+    const LaunchOptions launch = LaunchOptions::OfThisProgram();
+    const bool is_first_visit = !std::exchange(engine::Local<MenuStatics>().has_been_opened, true);
+    if (is_first_visit && launch.name) username() = launch.name;
+    port = launch.port.value_or(TheNetwork::Get()->data->game_port);
+
+    BlackPanel::Get()->Show(true);
+    OfferCharacters();
+    RestoreUser();
+    OnClickGoToMain();
+    if (toggle_multiplayer) toggle_multiplayer->SetOn(false);
+    if (toggle_load_multiplayer) {
+        toggle_load_multiplayer->SetOn(false);
+        toggle_load_multiplayer->onChange.Subscribe(*this, &Menu::OnToggleLoadMultiplayer);
+    }
+    TheNetwork::Get()->onDisconnect.Subscribe(*this, [this] {
+        if (is_leaving) ComeBack("Could not join. The game is full, or nobody is there.");
+    });
+    BlackPanel::Get()->Hide();
+
+    if (is_first_visit && launch.join) JoinServer(*launch.join);
+}
+
+void Menu::OfferCharacters() {
+    for (const PlayerChoiceData* choice : PlayerChoiceData::GetAll()) {
+        create_character->AddOption(choice->id, choice->title);
+        join_character->AddOption(choice->id, choice->title);
+        characterDisplay->AddCharacterDisplayBinding(CharacterDisplayBindingType::Default,
+                                                     {choice->id, choice->displayPrefab, nullptr});
+    }
+    characterDisplay->SwitchCharacterDisplayBindingType(CharacterDisplayBindingType::Default);
+    for (OptionSelector* selector : {create_character, load_character, join_character}) {
+        selector->SetRandomValue();
+    }
+    if (join_character->Count() > 1) join_character->SetIndex(1);
+}
+
+void Menu::RestoreUser() {
+    const std::string user = username() ? *username() : GameData::Get()->GetRandomName();
+    create_user->text = load_user->text = join_user->text = user;
+    if (character()) {
+        for (OptionSelector* selector : {create_character, load_character, join_character}) {
+            selector->SetValue(*character());
+        }
+    }
+    characterDisplay->DisplayCharacter(create_character->CurrentSelectedIndex());
+}
+
+// Screens
+
+void Menu::ShowScreen(const UIPanel& screen) {
+    for (UIPanel* panel : {main_panel, create_panel, load_panel, join_panel, notice_panel}) {
+        panel->SetVisible(panel == &screen);
+    }
+    for (OptionSelector* selector : {create_character, load_character, join_character}) {
+        selector->onChange.Clear();
+    }
+}
+
+void Menu::OnClickGoToMain() {
+    ShowScreen(*main_panel);
+}
+
+void Menu::OnClickGoToEnter() {
+    HasAnyWorld() ? OnClickGoToLoad() : OnClickGoToCreate();
+}
+
+void Menu::OnClickGoToCreate() {
+    ShowScreen(*create_panel);
+    PreviewCharacterOf(*create_character);
+}
+
+void Menu::OnClickGoToJoin() {
+    ShowScreen(*join_panel);
+    PreviewCharacterOf(*join_character);
+}
+
+void Menu::OnClickGoToLoad() {
+    ShowScreen(*load_panel);
+    OfferWorlds();
+    load_character->Object().SetActive(load_character->Count() > 0);
+    if (load_character->Count() == 0) {
+        load_summary->text = "There is no world to load.";
+        return;
+    }
+    characterDisplay->SwitchCharacterDisplayBindingType(CharacterDisplayBindingType::Custom);
+    load_character->onChange.Subscribe(*this, &Menu::PreviewWorld);
+    load_character->SetIndex(0);
+}
+
+void Menu::OfferWorlds() {
+    load_character->ClearOptions();
+    for (const std::string& name : SaveSystem::GetAllSave(SaveData::extension)) {
+        const auto binding = CharacterDisplayHelper::TryGetCharacterDisplayBinding(name);
+        if (!binding) continue;
+        characterDisplay->AddCharacterDisplayBinding(*binding);
+        load_character->AddOption(binding->characterId, name);
+        world_summaries[name] = SummaryOf(*binding->saveData);
+    }
+    // Looking at a world has loaded it, and the next game must start from its file.
+    SaveData::Unload();
+}
+
+void Menu::PreviewCharacterOf(OptionSelector& selector) {
+    characterDisplay->SwitchCharacterDisplayBindingType(CharacterDisplayBindingType::Default);
+    const auto preview = [this, &selector] {
+        characterDisplay->DisplayCharacter(selector.CurrentSelectedIndex());
+    };
+    selector.onChange.Subscribe(*this, preview);
+    preview();
+}
+
+void Menu::PreviewWorld() {
+    const std::string name = load_character->GetSelectedTitle();
+    characterDisplay->DisplayCharacter(name);
+    load_summary->text = world_summaries[name];
+}
+
+void Menu::ShowNotice(std::string line) {
+    notice_text->text = std::move(line);
+    notice_panel->Show();
+}
+
+void Menu::OnIPEndEdit() {
+    if (!load_ip || !load_button_text) return;
+    const bool hosts = toggle_load_multiplayer && toggle_load_multiplayer->IsOn();
+    load_button_text->text = hosts || load_ip->text.empty() ? "LOAD" : "JOIN";
+}
+
+void Menu::OnToggleLoadMultiplayer(bool isOn) {
+    if (load_ip) load_ip->interactable = !isOn;
+}
+
+// Starting a game
+
+void Menu::OnClickCreate() {
+    if (is_leaving) return;
+    const std::string user = create_user->text;
+    const std::string character_id = create_character->GetSelectedValue();
+    const std::string name = MakeSaveName(user, character_id);
+    if (!SaveSystem::IsValidFilename(name)) {
+        return ShowNotice("Please choose a name without slashes or other such signs.");
+    }
+    if (SaveData::HasSave(name)) {
+        SaveData::Delete(name);
+        engine::LogInfo("Save file already exists");
+    }
+    Remember(user.empty() ? character_id : user, character_id);
+    StartRoutine(Host(user, character_id, [name] {
+        const std::string& scene = GameData::Get()->defaultScene;
+        return SceneNav::DoSceneExist(scene) && TheGame::NewGame(name, scene);
+    }));
+}
+
+void Menu::OnClickLoad() {
+    const std::string character_id = load_character->GetSelectedValue();
+    const std::string name = load_character->GetSelectedTitle();
+    if (is_leaving || !HasAnyWorld() || character_id.empty()) return;
+    if (!SaveSystem::IsValidFilename(name)) return;
+    Remember(load_user->text, character_id);
+    StartRoutine(Host(load_user->text, character_id, [name] { return TheGame::Load(name); }));
+}
+
+void Menu::OnClickJoin() {
+    if (is_leaving) return;
+    const std::string character_id = join_character->GetSelectedValue();
+    Remember(join_user->text, character_id);
+    StartRoutine(JoinRoom(join_user->text, character_id, join_host->text));
+}
+
+void Menu::Leave(UIPanel& cover) {
+    TheNetwork::Get()->Disconnect();
+    is_leaving = true;
+    notice_panel->Hide();
+    cover.Show();
+}
+
+engine::Routine Menu::Host(std::string user, std::string character_id,
+                           std::function<bool()> open_world) {
+    Leave(*BlackPanel::Get());
+    co_await engine::Seconds(kFadeSeconds);
+
+    TheNetwork& network = *TheNetwork::Get();
+    network.SetConnectionData(character_id, false);
+    network.HostGame(user, port);
+    if (!network.IsServer()) {
+        ComeBack(engine::Format("Port {} is in use. Is the game already running?", port));
+    } else if (!open_world() || !network.IsChangingScene()) {
+        ComeBack("The world could not be opened.");
+    }
+}
+
+engine::Routine Menu::JoinRoom(std::string user, std::string character_id, std::string code) {
+    Leave(*ConnectingPanel::Get());
+    co_await engine::Seconds(kFadeSeconds);
+    TheNetwork::Get()->SetConnectionData(character_id, false);
+    ComeBack(engine::Format("No game has the code \"{}\", {}.", code, user));
+}
+
+void Menu::JoinServer(const ServerAddress& server) {
+    Leave(*ConnectingPanel::Get());
+    TheNetwork& network = *TheNetwork::Get();
+    network.SetConnectionData(join_character->GetSelectedValue(), false);
+    network.JoinGame(join_user->text, server.host, server.port);
+    if (!network.IsActive()) ComeBack(engine::Format("Could not find {}.", server.host));
+}
+
+void Menu::ComeBack(std::string why) {
+    is_leaving = false;
+    TheNetwork::Get()->Disconnect();
+    SaveData::Unload();
+    BlackPanel::Get()->SetVisible(false);
+    ConnectingPanel::Get()->SetVisible(false);
+    ShowNotice(std::move(why));
+}
+
+}  // namespace Thistlewake

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/scene/component.h"
+
+namespace engine {
+class InputField;
+class Text;
+class Toggle;
+}  // namespace engine
+
+namespace Thistlewake {
+
+class CharacterDisplay;
+class OptionSelector;
+class UIPanel;
+struct ServerAddress;
+
+/// The main menu: creates or loads a world and hosts it on this device, or joins a friend's.
+/// Whatever fails on the way there ends back in the menu, with a line that says why.
+class Menu : public engine::Component {
+public:
+    engine::Ref<UIPanel> main_panel, create_panel, load_panel, join_panel;
+
+    engine::Ref<engine::InputField> create_user;
+    engine::Ref<OptionSelector> create_character;
+
+    engine::Ref<engine::InputField> load_user;
+    /// The saved worlds: a value is the character, and a title the save's name.
+    engine::Ref<OptionSelector> load_character;
+    /// Tells worlds of one name apart.
+    engine::Ref<engine::Text> load_summary;
+
+    engine::Ref<engine::InputField> join_user;
+    engine::Ref<engine::InputField> join_host;  ///< the join code
+    engine::Ref<OptionSelector> join_character;
+
+    // A scene may do without these four.
+    engine::Ref<engine::Toggle> toggle_multiplayer, toggle_load_multiplayer;
+    engine::Ref<engine::InputField> load_ip;
+    engine::Ref<engine::Text> load_button_text;
+
+    engine::Ref<CharacterDisplay> characterDisplay;
+    engine::Ref<UIPanel> notice_panel;
+    engine::Ref<engine::Text> notice_text;
+
+    std::uint16_t port = 0;
+
+    void Describe(engine::Fields& fields) override;
+
+    /// What the user chose last, in this menu or the lobby's. They outlast the scene.
+    static std::optional<std::string>& username();
+    static std::optional<std::string>& character();
+    /// "<user>_<new GUID>". A dot would cut the name short in the list of saves, and is left out.
+    static std::string MakeSaveName(std::string_view user, std::string_view character_id);
+
+    /// To the load screen when there is a save, and else to the create screen.
+    void OnClickGoToEnter();
+    void OnClickGoToCreate();
+    void OnClickGoToLoad();
+    void OnClickGoToJoin();
+    void OnClickGoToMain();
+
+    void OnClickCreate();
+    void OnClickLoad();
+    void OnClickJoin();
+
+    void OnIPEndEdit();
+    void OnToggleLoadMultiplayer(bool isOn);
+
+private:
+    void OnCreate() override;
+    void OnBegin() override;
+
+    void OfferCharacters();
+    void RestoreUser();
+    void OfferWorlds();
+    void ShowScreen(const UIPanel& screen);
+    void PreviewCharacterOf(OptionSelector& selector);
+    void PreviewWorld();
+    void ShowNotice(std::string line);
+
+    engine::Routine Host(std::string user, std::string character_id,
+                         std::function<bool()> open_world);
+    engine::Routine JoinRoom(std::string user, std::string character_id, std::string code);
+    void JoinServer(const ServerAddress& server);
+    void Leave(UIPanel& cover);
+    /// Ends a start that has failed.
+    void ComeBack(std::string why);
+
+    std::map<std::string, std::string> world_summaries;  ///< by save name
+    /// A game is being started, and a second click must not start another.
+    bool is_leaving = false;
+};
+
+}  // namespace Thistlewake
