@@ -97,6 +97,7 @@ bool Material::IsBlended() const {
 
 std::optional<Color> Material::Tint() const {
     if (IsKeywordEnabled("_ALPHATEST_ON") && color.a < kAlphaCutoff) return std::nullopt;
+    if (IsKeywordEnabled("_ALPHABLEND_ON") && color.a <= 0) return std::nullopt;
     if (IsKeywordEnabled("_ALPHAPREMULTIPLY_ON")) return FromRgb(ToRgb(color) * color.a, color.a);
     return IsKeywordEnabled("_ALPHABLEND_ON") ? color : color.WithAlpha(1);
 }

@@ -13,6 +13,7 @@
 #include "net/record_encoding.h"
 #include "net/the_network.h"
 #include "world/environment/exit_zone.h"
+#include "worldgen/world_seed.h"
 
 namespace Thistlewake {
 
@@ -154,7 +155,10 @@ void TheNetworkThistlewake::OnConnect() {
 
 void TheNetworkThistlewake::OnSendWorld(engine::BufferWriter& writer) const {
     std::vector<std::uint8_t> bytes;
-    if (SaveData::IsLoaded()) bytes = NetworkTool::Serialize(*SaveData::Get());
+    if (SaveData::IsLoaded()) {
+        WorldGen::SettleWorldSeed();  // this peer may not have been in a generated scene yet
+        bytes = NetworkTool::Serialize(*SaveData::Get());
+    }
     writer.Write(static_cast<std::int32_t>(bytes.size()));
     writer.WriteBytes(bytes);
 }
