@@ -173,6 +173,21 @@ TEST_F(Actions, UsingAnObjectRunsItsFirstAutomaticActionThatFits) {
     OnBoth([] { EXPECT_EQ(Lying("wood"), 2); });
 }
 
+TEST_F(Actions, FruitIsPickedByHandAndLeavesItsPlantStanding) {
+    Start(R"({"berries": {"extends": "templates/nature/berry_bush", "position": [2, 0, -4]},
+              "apple": {"extends": "templates/nature/apple_tree", "position": [6, 0, -4]},
+              "cactus_fruit": {"extends": "templates/nature/cactus", "position": [10, 0, -4]}})");
+    for (const char* fruit : {"berries", "apple", "cactus_fruit"}) {
+        guest->device.Use();
+        (*guest)->Interact(*Named<Selectable>(fruit));
+        game.Run(4);
+        EXPECT_GE(Held(fruit), 2) << fruit;
+        OnBoth([&] {
+            EXPECT_FALSE(Named<Selectable>(fruit)->Object().FindChild("Fruit")->IsActive());
+        });
+    }
+}
+
 TEST_F(Actions, AConstructionKeepsItsWearBetweenTheGroundAndThePocket) {
     game.WriteAsset("data/items/kit", R"({"extends": "data/items/wood", "durability": 9,
         "durability_type": "UsageCount", "actions": ["data/actions/build"],

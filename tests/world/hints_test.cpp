@@ -36,8 +36,9 @@ protected:
         return slot->GetRect()->ScreenRect().Center();
     }
 
-    template <class IsOpen>
-    void ExpectOpenForTheGuestAlone(IsOpen is_open) {
+    template <class FindPanel>
+    void ExpectOpenForTheGuestAlone(FindPanel find_panel) {
+        const auto is_open = [&] { return find_panel() && find_panel()->IsVisible(); };
         game.Run(3);
         EXPECT_TRUE(guest->device(is_open));
         EXPECT_FALSE(host->device(is_open));
@@ -73,6 +74,7 @@ TEST_F(WorldHints, ADraggedItemNamesItsActionOnlyWithinReach) {
         guest->FingerDown(slot);
         guest->FingerMove(slot, well, 0.2);
         game.Run(0.5);
+        ASSERT_TRUE(ItemDragFX::Get());
         EXPECT_TRUE(ItemDragFX::Get()->icon_group->IsActive());
         EXPECT_EQ(ItemDragFX::Get()->title->IsEnabled(), is_near);
         guest->FingerMove(well, slot, 0.2);
@@ -96,22 +98,22 @@ TEST_F(WorldHints, ATakenItemFliesToItsSlotUnlessThatIsEmpty) {
 
 TEST_F(WorldHints, PanelsOpenOnTheActingDeviceOnly) {
     guest->TapOn(kWell);
-    ExpectOpenForTheGuestAlone([] { return ActionSelector::Get()->IsVisible(); });
+    ExpectOpenForTheGuestAlone([] { return ActionSelector::Get(); });
 
     guest->device.Use();
     (*guest)->Interact(*Named<Selectable>("Bench"));
-    ExpectOpenForTheGuestAlone([] { return CraftPanel::Get()->IsVisible(); });
+    ExpectOpenForTheGuestAlone([] { return CraftPanel::Get(); });
 
     const auto read = [&](std::string action, std::string_view item) {
         guest->Give(item);
         (*guest)->DoAction(&engine::Load<SAction>("data/actions/" + action), guest->SlotOf(item));
     };
     read("about", "gem_blue");
-    ExpectOpenForTheGuestAlone([] { return ReadGemBlue::Get()->IsVisible(); });
+    ExpectOpenForTheGuestAlone([] { return ReadGemBlue::Get(); });
     read("read", "note");
-    ExpectOpenForTheGuestAlone([] { return ReadPanel::Get(0)->IsVisible(); });
+    ExpectOpenForTheGuestAlone([] { return ReadPanel::Get(0); });
     read("read_map", "map");
-    ExpectOpenForTheGuestAlone([] { return ReadPanel::Get(1)->IsVisible(); });
+    ExpectOpenForTheGuestAlone([] { return ReadPanel::Get(1); });
 }
 
 }  // namespace
