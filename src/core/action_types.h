@@ -42,6 +42,7 @@ enum class ActionType {
     Sell = 61,
     ActEnded = 70,  ///< How a timed act ended on its owner's device.
     Commit = 71,    ///< An InventoryChange.
+    Hurt = 72,      ///< Damage that the server alone has seen coming.
 };
 
 /// Ids of the server's state refreshes. They start at 100, clear of every ActionType.

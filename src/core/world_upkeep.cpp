@@ -11,6 +11,7 @@
 #include "core/scene/scene_nav.h"
 #include "engine/scene/scene.h"
 #include "world/building/construction.h"
+#include "world/creatures/character.h"
 #include "world/farming/plant.h"
 #include "world/objects/item.h"
 #include "world/objects/regrowth.h"
@@ -110,6 +111,7 @@ void UpdateSpawnDelayed(SaveData& world, float seconds) {
 void SpawnObjects(const SaveData& world) {
     engine::SceneObject* parent = &engine::NewObject("SaveFileSpawns");
     for (const std::string& uid : Keys(world.built_constructions)) Construction::Spawn(uid, parent);
+    for (const std::string& uid : Keys(world.trained_characters)) Character::Spawn(uid, parent);
     for (const std::string& uid : Keys(world.sowed_plants)) Plant::Spawn(uid, parent);
     for (const std::string& uid : Keys(world.spawned_objects)) Spawnable::Spawn(uid, parent);
     for (const std::string& uid : Keys(world.dropped_items)) Item::Spawn(uid, parent);

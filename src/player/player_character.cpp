@@ -18,6 +18,7 @@
 #include "player/items/player_character_inventory.h"
 #include "player/movement/player_character_climb.h"
 #include "player/movement/player_character_jump.h"
+#include "player/movement/player_character_ride.h"
 #include "player/movement/player_character_swim.h"
 #include "player/survival/player_character_attribute.h"
 #include "player/survival/player_character_combat.h"
@@ -63,6 +64,7 @@ void PlayerCharacter::OnCreate() {
     character_jump = Find<PlayerCharacterJump>();
     character_swim = Find<PlayerCharacterSwim>();
     character_climb = Find<PlayerCharacterClimb>();
+    character_ride = Find<PlayerCharacterRide>();
     character_anim = Find<PlayerCharacterAnim>();
 
     facing = sync_state.facing = Object().Forward();
@@ -209,6 +211,9 @@ PlayerCharacterSwim* PlayerCharacter::Swimming() const {
 }
 PlayerCharacterClimb* PlayerCharacter::Climbing() const {
     return character_climb;
+}
+PlayerCharacterRide* PlayerCharacter::Riding() const {
+    return character_ride;
 }
 
 void PlayerCharacter::Kill() {

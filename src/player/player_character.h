@@ -29,6 +29,7 @@ class PlayerCharacterCraft;
 class PlayerCharacterData;
 class PlayerCharacterInventory;
 class PlayerCharacterJump;
+class PlayerCharacterRide;
 class PlayerCharacterSwim;
 class PlayerChoiceData;
 class PlayerHud;
@@ -98,6 +99,7 @@ public:
     PlayerCharacterJump* Jumping() const;
     PlayerCharacterSwim* Swimming() const;
     PlayerCharacterClimb* Climbing() const;
+    PlayerCharacterRide* Riding() const;
 
     void Kill();
     void Revive(float percent);
@@ -275,6 +277,7 @@ private:
     engine::Ref<PlayerCharacterJump> character_jump;
     engine::Ref<PlayerCharacterSwim> character_swim;
     engine::Ref<PlayerCharacterClimb> character_climb;
+    engine::Ref<PlayerCharacterRide> character_ride;
     engine::Ref<PlayerCharacterAnim> character_anim;
     engine::Ref<engine::SceneObject> mount;
     std::vector<engine::Ref<engine::SceneObject>> hidden_children;

@@ -9,10 +9,12 @@
 #include "player/items/player_character_craft.h"
 #include "player/items/player_character_inventory.h"
 #include "player/movement/player_character_climb.h"
+#include "player/movement/player_character_ride.h"
 #include "player/movement/player_character_swim.h"
 #include "player/player_character.h"
 #include "player/survival/player_character_attribute.h"
 #include "world/building/buildable.h"
+#include "world/creatures/animal_ride.h"
 #include "world/objects/attack_target.h"
 #include "world/objects/selectable.h"
 
@@ -104,6 +106,7 @@ bool PlayerCharacter::IsMovementEnabled() const {
 }
 
 bool PlayerCharacter::IsMoving() const {
+    if (IsRiding()) return character_ride->GetAnimal()->IsMoving();
     if (IsClimbing()) return character_climb->IsMoving();
     return moving.Flat().Length() > GetMoveSpeed() * moving_threshold;
 }

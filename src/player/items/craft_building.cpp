@@ -17,6 +17,7 @@
 #include "player/player_character.h"
 #include "world/building/buildable.h"
 #include "world/building/construction.h"
+#include "world/creatures/character.h"
 #include "world/farming/plant.h"
 
 namespace Thistlewake {
@@ -87,6 +88,8 @@ bool PlayerCharacterCraft::MakePreview(const CraftData& data, int stage) {
         made = Construction::CreateBuildMode(construction, Position() + Object().Forward());
     } else if (const PlantData* plant = data.GetPlant()) {
         made = Plant::CreateBuildMode(plant, Position(), stage);
+    } else {
+        made = Character::CreateBuildMode(data.GetCharacter(), Position() + Object().Forward());
     }
     if (!made) return false;
     if (!made->GetBuildable()) {

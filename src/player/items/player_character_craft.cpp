@@ -16,6 +16,7 @@
 #include "player/survival/player_character_attribute.h"
 #include "world/building/construction.h"
 #include "world/building/craft_station.h"
+#include "world/creatures/character.h"
 #include "world/farming/plant.h"
 #include "world/objects/item.h"
 
@@ -176,7 +177,7 @@ Craftable* PlayerCharacterCraft::CompleteCraftCraftable(const CraftData& data, b
         return CompleteCraftConstruction(*construction, pay_cost);
     }
     if (const PlantData* plant = data.GetPlant()) return CompleteCraftPlant(*plant, 0, pay_cost);
-    return nullptr;
+    return data.GetCharacter() ? CompleteCraftCharacter(*data.GetCharacter(), pay_cost) : nullptr;
 }
 
 Item* PlayerCharacterCraft::CompleteCraftItem(const ItemData& item, bool pay_craft_cost) {
@@ -208,6 +209,16 @@ Plant* PlayerCharacterCraft::CompleteCraftPlant(const PlantData& plant, int stag
     Plant* made = Plant::Create(&plant, Position() + Object().Forward() * kSowingDistance, stage);
     Reward(plant);
     onCraft.Raise(plant);
+    return made;
+}
+
+Character* PlayerCharacterCraft::CompleteCraftCharacter(const CharacterData& data,
+                                                        bool pay_craft_cost) {
+    constexpr float kReleaseDistance = 0.8f;
+    if (!TryPay(data, pay_craft_cost)) return nullptr;
+    Character* made = Character::Create(&data, Position() + Object().Forward() * kReleaseDistance);
+    Reward(data);
+    onCraft.Raise(data);
     return made;
 }
 

@@ -12,6 +12,7 @@
 namespace Thistlewake {
 
 class Buildable;
+class Character;
 class CharacterData;
 class Construction;
 class ConstructionData;
@@ -49,6 +50,7 @@ public:
 
     // These make the thing at once, on the server. An item that fits the pockets gives none.
     Item* CompleteCraftItem(const ItemData& item, bool pay_craft_cost = true);
+    Character* CompleteCraftCharacter(const CharacterData& data, bool pay_craft_cost = true);
     Construction* CompleteCraftConstruction(const ConstructionData& data,
                                             bool pay_craft_cost = true);
     Plant* CompleteCraftPlant(const PlantData& plant, int stage, bool pay_craft_cost = true);

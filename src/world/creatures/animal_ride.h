@@ -45,9 +45,11 @@ public:
 
 private:
     void OnCreate() override;
+    void OnAnnounce() override;
     void OnFrame() override;
 
     void EnableBehaviours(bool on);
+    void ShowGait(bool is_moving);
 
     engine::Ref<Character> character;
     engine::Ref<engine::Animator> animator;

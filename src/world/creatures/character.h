@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +61,9 @@ public:
     /// None for a creature that was placed in the scene.
     std::shared_ptr<TrainedCharacterData> GetSData() const;
     std::string GetSubUID(const std::string& tag) const;
+    /// Server: a creature that was placed in the scene gets a record and a uid of its own, as if
+    /// it had been made during play.
+    void Adopt();
 
     // Orders. The server gives them and every peer hears them; on a client they do nothing.
 
@@ -70,6 +72,8 @@ public:
     void Escape(Tarnwire::SNetworkObject* threat);
     void Attack(AttackTarget* victim);
     void Stop();
+    /// Damage from no attacker, such as a trap's.
+    void Hurt(int damage);
 
     // These act on this peer alone.
 
@@ -79,6 +83,8 @@ public:
     void FaceTorward(Vec3 pos);
     /// Stands still, but keeps its target.
     void StopMove();
+    /// Something else moves the body at that velocity; the clients' copies keep up with it.
+    void SetCarried(Vec3 velocity) { carried = velocity; }
     void Kill();
 
     bool IsDead() const;
@@ -123,7 +129,6 @@ public:
 private:
     // Life and the save (character.cpp)
     void OnCreate() override;
-    void OnBegin() override;
     void OnSpawn() override;
     void OnDespawn() override;
     void OnReady() override;
@@ -133,8 +138,8 @@ private:
     void OnDeath();
     void OnRemove();
     void MeasureBounds();
+    void Settle();
     void SavePlace();
-    bool IsPlaying() const;
 
     // Orders and blows (character_orders.cpp)
     void RegisterOrders();
@@ -165,12 +170,12 @@ private:
 
     // Keeping the clients in step (character_sync.cpp)
     void RegisterSync();
+    void OnAnnounce() override;
     void SyncServer();
     void SyncClient();
     void StepClient();
-    void SendState(Tarnwire::ActionId id);
+    void SendState(bool reliably);
     void ReceiveSync(const CharacterState& state);
-    void ReceivePlace(const CharacterState& state);
 
     Tarnwire::NetworkActionHandler actions{this};
     engine::Ref<engine::RigidBody> rigid;
@@ -182,6 +187,7 @@ private:
     engine::Quat saved_rot;
 
     Vec3 moving;
+    Vec3 carried;
     Vec3 facing;
     engine::Ref<engine::SceneObject> target;
     engine::Ref<AttackTarget> attack_target;
@@ -218,7 +224,7 @@ private:
     CharacterState sync_state;
     float refresh_rate = 1;
     float refresh_timer = 0;
-    float state_age = 0;  ///< On a client: seconds since `sync_state` came.
+    bool has_state = false;  ///< On a client: a record has come since the last spawn.
 };
 
 }  // namespace Thistlewake

@@ -3,6 +3,7 @@
 #include "core/save/save_data.h"
 #include "world/building/buildable.h"
 #include "world/building/construction.h"
+#include "world/creatures/character.h"
 #include "world/farming/plant.h"
 #include "world/objects/destructible.h"
 #include "world/objects/item.h"
@@ -24,7 +25,7 @@ Craftable* CreateOfKind(const CraftData& data, engine::Vec3 pos) {
         return Construction::Create(built, pos);
     }
     if (const PlantData* plant = data.GetPlant()) return Plant::Create(plant, pos, -1);
-    return nullptr;
+    return Character::Create(data.GetCharacter(), pos);
 }
 
 }  // namespace

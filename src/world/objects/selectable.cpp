@@ -13,6 +13,7 @@
 #include "player/player_character.h"
 #include "ui/actions/action_selector.h"
 #include "world/actions/s_action.h"
+#include "world/creatures/character.h"
 #include "world/effects/item_hints.h"
 #include "world/objects/destructible.h"
 #include "world/objects/uid_of.h"
@@ -214,6 +215,10 @@ const std::string& Selectable::GetUID() const {
 
 Destructible* Selectable::GetDestructible() const {
     return destruct;
+}
+
+Character* Selectable::GetCharacter() const {
+    return Find<Character>();
 }
 
 Selectable* Selectable::GetNearest(Vec3 pos, float range) {

@@ -1,0 +1,36 @@
+#include "world/building/door.h"
+
+#include "core/scene/the_audio.h"
+#include "engine/animation/animator.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/physics/collider.h"
+#include "player/player_character.h"
+#include "world/objects/selectable.h"
+
+namespace Thistlewake {
+
+REGISTER_TYPE(Door);
+
+void Door::Describe(engine::Fields& fields) {
+    fields("sound", sound);
+}
+
+void Door::OnCreate() {
+    SNetworkBehaviour::OnCreate();
+    animator = Object().FindInChildren<engine::Animator>();
+    collide = Object().FindInChildren<engine::Collider>();
+    Require<Selectable>().onUse.Subscribe(*this, &Door::OnUse);
+}
+
+void Door::OnUse(PlayerCharacter& character) {
+    // An onlooker hears the result from the server, perhaps before it hears of the use.
+    if (IsServer() || character.IsSelf()) SetFlag(!IsOpened());
+}
+
+void Door::OnFlagChanged() {
+    if (collide) collide->SetTrigger(IsOpened());
+    if (animator) animator->SetBool("Open", IsOpened());
+    TheAudio::SFX3D("door", sound, Position());
+}
+
+}  // namespace Thistlewake
