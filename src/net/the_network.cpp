@@ -3,6 +3,7 @@
 #include "engine/multiplayer/udp_transport.h"
 #include "net/network_addresses.h"
 #include "net/record_encoding.h"
+#include "services/relay/relay_transport.h"
 
 // Creating the manager, and starting and stopping a game.
 namespace Tarnwire {
@@ -63,7 +64,9 @@ void TheNetwork::Init() {
 
 engine::RelayTransport* TheNetwork::GetRelayTransport() {
     const auto& make_relay = engine::Local<engine::TransportMakers>().relay;
-    if (!relayTransport && make_relay) relayTransport = make_relay();
+    if (!relayTransport) {
+        relayTransport = make_relay ? make_relay() : std::make_unique<services::RelayTransport>();
+    }
     return relayTransport.get();
 }
 
@@ -107,7 +110,7 @@ void TheNetwork::HostRelayGame(const std::string& uuid, const std::string& user,
     if (!room || local_state != ClientState::Offline) return;
     engine::LogInfo("Host Relay Game");
     engine::RelayTransport* relay = PrepareRelay(uuid, user, *room);
-    if (relay && StartAsHost(*relay)) room_code = room->room_code;
+    if (StartAsHost(*relay)) room_code = room->room_code;
 }
 
 void TheNetwork::JoinRelayGame(const std::string& uuid, const std::string& user,
@@ -119,7 +122,8 @@ void TheNetwork::JoinRelayGame(const std::string& uuid, const std::string& user,
 void TheNetwork::JoinRelayGameAsHost(const std::string& uuid, const std::string& user,
                                      const engine::RelayRoom* room) {
     engine::LogInfo("[{}][JoinGame]: JoinRelayGameAsHost", user);
-    if (engine::RelayTransport* relay = PrepareRelayJoin(uuid, user, room)) StartAsHost(*relay);
+    engine::RelayTransport* relay = PrepareRelayJoin(uuid, user, room);
+    if (relay && StartAsHost(*relay)) room_code = room->room_code;
 }
 
 void TheNetwork::Disconnect() {
@@ -138,10 +142,6 @@ void TheNetwork::PrepareStart(ServerType type, const std::string& user) {
 engine::RelayTransport* TheNetwork::PrepareRelay(const std::string& uuid, const std::string& user,
                                                  const engine::RelayRoom& room) {
     engine::RelayTransport* relay = GetRelayTransport();
-    if (!relay) {
-        engine::LogError("Cannot start the network game: this device has no relay transport");
-        return nullptr;
-    }
     PrepareStart(ServerType::RelayServer, user);
     relay->SetPlayerData(uuid, user);
     relay->SetRoomData(room);

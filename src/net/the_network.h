@@ -152,7 +152,8 @@ public:
 
     engine::NetworkManager& GetNetworkManager() const { return *network; }
     engine::DirectTransport& GetTransport() const { return *transport; }
-    /// Made on first use; none on a device without a relay (see engine::TransportMakers).
+    /// Made on first use: a services::RelayTransport, unless engine::TransportMakers says
+    /// otherwise.
     engine::RelayTransport* GetRelayTransport();
     NetworkMessaging& Messaging() { return *messaging; }
     /// None outside a game scene.

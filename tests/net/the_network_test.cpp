@@ -80,7 +80,7 @@ TEST_F(Network, AFailedStartSaysWhyAndLeavesItOffline) {
         {[&] { peer->HostGame("Ann", 7700); }, "port 7700 is taken"},
         {[&] { peer->CreateGameServer(7700); }, "port 7700 is taken"},
         {[&] { peer->JoinGame("Ann", "", 7700); }, "Cannot join"},
-        {[&] { peer->HostRelayGame("uuid", "Ann", &room); }, "no relay transport"},
+        {[&] { peer->HostRelayGame("uuid", "Ann", &room); }, "did not create the room"},
     };
     peer->onConnect.Subscribe([] { ADD_FAILURE() << "connected"; });
     for (const auto& [start, reason] : starts) {

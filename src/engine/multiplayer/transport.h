@@ -85,7 +85,7 @@ public:
 };
 
 /// The runtime slot that says which transports a device uses. Without a `direct` maker it uses
-/// UDP; without a `relay` maker it cannot play through a relay.
+/// UDP; without a `relay` maker, the services' relay.
 struct TransportMakers {
     std::function<std::unique_ptr<DirectTransport>()> direct;
     std::function<std::unique_ptr<RelayTransport>()> relay;

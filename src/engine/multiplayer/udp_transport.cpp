@@ -1,56 +1,24 @@
 #include "engine/multiplayer/udp_transport.h"
 
-#include <enet/enet.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
 
+#include "engine/multiplayer/enet_host.h"
+
 namespace engine {
 namespace {
 
 constexpr size_t kMaxPeers = 64;
-constexpr enet_uint8 kReliableChannel = 0;
-constexpr enet_uint8 kUnreliableChannel = 1;
-constexpr size_t kChannelCount = 2;
 /// How long the thread sleeps when nothing stirs; resends and pings wait at most this long.
 constexpr int kIdleWaitMs = 10;
 /// The socket is left unread while this much waits for the game, so a flood cannot fill memory.
 constexpr size_t kMaxBacklogBytes = 4 * kMaxPacketSize;
-
-using HostPointer = std::unique_ptr<ENetHost, decltype(&enet_host_destroy)>;
-
-ENetAddress ParseAddress(const std::string& ip, uint16_t port) {
-    ENetAddress parsed{.host = 0, .port = port};
-    if (enet_address_set_host_ip(&parsed, ip.c_str()) != 0) {
-        throw TransportError("\"" + ip + "\" is not an IPv4 address");
-    }
-    return parsed;
-}
-
-HostPointer OpenHost(const ENetAddress* local, size_t peers) {
-    HostPointer host(enet_host_create(local, peers, kChannelCount, 0, 0), enet_host_destroy);
-    if (!host) {
-        const std::string why = std::strerror(errno);
-        const std::string what = local ? "port " + std::to_string(local->port) : "a socket";
-        throw TransportError("cannot open " + what + ": " + why);
-    }
-    host->maximumPacketSize = kMaxPacketSize;
-    return host;
-}
-
-enet_uint32 PacketFlags(DeliveryMode mode) {
-    if (IsReliable(mode)) return ENET_PACKET_FLAG_RELIABLE;
-    // Without the fragment flag, ENet turns a large unreliable packet into a reliable one.
-    const enet_uint32 flags = ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
-    return mode == DeliveryMode::Unreliable ? flags | ENET_PACKET_FLAG_UNSEQUENCED : flags;
-}
 
 size_t Weight(const TransportEvent& event) {
     return sizeof event + event.packet.size();
@@ -61,8 +29,8 @@ size_t Weight(const TransportEvent& event) {
 /// One open socket and the thread that serves it.
 class UdpTransport::Pump {
 public:
-    Pump(HostPointer open_host, const ENetAddress* server) : host(std::move(open_host)) {
-        if (server) Adopt(enet_host_connect(host.get(), server, kChannelCount, 0));
+    Pump(enet::HostPointer open_host, const ENetAddress* server) : host(std::move(open_host)) {
+        if (server) Adopt(enet_host_connect(host.get(), server, enet::kChannelCount, 0));
         thread = std::jthread([this](const std::stop_token& stop) { Run(stop); });
     }
 
@@ -78,10 +46,7 @@ public:
     void Send(ConnectionId to, std::span<const uint8_t> bytes, DeliveryMode mode) {
         const std::scoped_lock lock(mutex);
         const auto link = links.find(to);
-        if (link == links.end()) return;
-        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), PacketFlags(mode));
-        const enet_uint8 channel = IsReliable(mode) ? kReliableChannel : kUnreliableChannel;
-        if (enet_peer_send(link->second.peer, channel, packet) != 0) enet_packet_destroy(packet);
+        if (link != links.end()) enet::Send(*link->second.peer, bytes, mode);
     }
 
     void Disconnect(ConnectionId connection) {
@@ -136,9 +101,7 @@ private:
         ConnectionId id = IdOf(event.peer);
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             if (id == kWholeTransport) id = Adopt(event.peer);
-            // Left alone, the throttle reads jitter as congestion and drops state messages.
-            enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
-                                         ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+            enet::OpenThrottle(*event.peer);
             Push({TransportEvent::Kind::Connected, id});
         } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
             const uint8_t* bytes = event.packet->data;
@@ -154,9 +117,8 @@ private:
         std::erase_if(links, [this](const auto& entry) {
             const auto& [id, link] = entry;
             const enet_uint32 heard = link.peer->lastReceiveTime;
-            const auto silence =
-                static_cast<int32_t>(enet_time_get() - (heard ? heard : link.opened_at));
-            if (silence < kConnectionTimeout * 1000) return false;
+            if (enet::SecondsSince(heard ? heard : link.opened_at) < kConnectionTimeout)
+                return false;
             enet_peer_disconnect_now(link.peer, 0);
             Push({TransportEvent::Kind::Disconnected, id});
             return true;
@@ -182,7 +144,7 @@ private:
 
     const int wake_signal = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     std::mutex mutex;  ///< guards ENet and everything below
-    HostPointer host;
+    enet::HostPointer host;
     std::map<ConnectionId, Link> links;
     ConnectionId last_id = kWholeTransport;
     std::deque<TransportEvent> events;
@@ -190,24 +152,21 @@ private:
     std::jthread thread;
 };
 
-UdpTransport::UdpTransport() {
-    enet_initialize();
-}
-
+UdpTransport::UdpTransport() = default;
 UdpTransport::~UdpTransport() = default;
 
 void UdpTransport::StartServer() {
     Shutdown();
-    const ENetAddress local = ParseAddress(listen_address, port);
-    HostPointer host = OpenHost(&local, kMaxPeers);
+    const ENetAddress local = enet::ParseAddress(listen_address, port);
+    enet::HostPointer host = enet::OpenHost(&local, kMaxPeers);
     port = host->address.port;
     pump = std::make_unique<Pump>(std::move(host), nullptr);
 }
 
 void UdpTransport::StartClient() {
     Shutdown();
-    const ENetAddress server = ParseAddress(address, port);
-    pump = std::make_unique<Pump>(OpenHost(nullptr, 1), &server);
+    const ENetAddress server = enet::ParseAddress(address, port);
+    pump = std::make_unique<Pump>(enet::OpenHost(nullptr, 1), &server);
 }
 
 void UdpTransport::Shutdown() {

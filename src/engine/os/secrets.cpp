@@ -1,6 +1,7 @@
 #include "engine/os/secrets.h"
 
 #include <fmt/format.h>
+#include <sodium.h>
 #include <sys/random.h>
 
 #include <array>
@@ -31,6 +32,17 @@ std::string SecretToken(size_t byte_count) {
     std::vector<std::uint8_t> bytes(byte_count);
     FillSecretBytes(bytes);
     return fmt::format("{:02x}", fmt::join(bytes, ""));
+}
+
+std::string HashSecret(std::string_view secret) {
+    std::string hash(crypto_hash_sha256_BYTES, 0);
+    crypto_hash_sha256(reinterpret_cast<unsigned char*>(hash.data()),
+                       reinterpret_cast<const unsigned char*>(secret.data()), secret.size());
+    return hash;
+}
+
+bool SecretsMatch(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 }  // namespace engine

@@ -1,0 +1,77 @@
+#include "services/cloud/database.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+#include "engine/base/text.h"
+
+namespace services {
+namespace {
+
+constexpr int kBusyWaitMs = 5000;
+
+[[noreturn]] void Fail(sqlite3* connection) {
+    throw std::runtime_error(engine::Format("database: {}", sqlite3_errmsg(connection)));
+}
+
+}  // namespace
+
+Database::Rows::Rows(sqlite3_stmt* statement) : statement(statement, sqlite3_finalize) {}
+
+bool Database::Rows::Next() {
+    const int result = sqlite3_step(statement.get());
+    if (result != SQLITE_ROW && result != SQLITE_DONE) Fail(sqlite3_db_handle(statement.get()));
+    return result == SQLITE_ROW;
+}
+
+std::string Database::Rows::Bytes(int column) const {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement.get(), column));
+    return bytes ? std::string(bytes, sqlite3_column_bytes(statement.get(), column)) : "";
+}
+
+int64_t Database::Rows::Number(int column) const {
+    return sqlite3_column_int64(statement.get(), column);
+}
+
+Database::Transaction::Transaction(Database& database) : database(database) {
+    database.Run("BEGIN IMMEDIATE");
+}
+
+Database::Transaction::~Transaction() {
+    sqlite3* connection = database.connection.get();
+    if (!sqlite3_get_autocommit(connection)) sqlite3_exec(connection, "ROLLBACK", {}, {}, {});
+}
+
+Database::Database(const std::string& path) : connection(nullptr, sqlite3_close) {
+    sqlite3* opened = nullptr;
+    const int result = sqlite3_open(path.c_str(), &opened);
+    connection.reset(opened);
+    if (result != SQLITE_OK) throw std::runtime_error(path + ": " + sqlite3_errstr(result));
+    sqlite3_busy_timeout(opened, kBusyWaitMs);
+}
+
+Database::Rows Database::Query(const char* sql, Values values) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection.get(), sql, -1, &statement, nullptr) != SQLITE_OK) {
+        Fail(connection.get());
+    }
+    Rows rows(statement);
+    int index = 0;
+    for (const std::string_view value : values) {
+        const char* bytes = value.empty() ? "" : value.data();  // a null pointer would bind NULL
+        if (sqlite3_bind_blob64(statement, ++index, bytes, value.size(), SQLITE_STATIC) !=
+            SQLITE_OK) {
+            Fail(connection.get());
+        }
+    }
+    return rows;
+}
+
+void Database::Run(const char* sql, Values values) {
+    Rows rows = Query(sql, values);
+    while (rows.Next()) {
+    }
+}
+
+}  // namespace services

@@ -1,0 +1,13 @@
+#include "services/service_host.h"
+
+namespace services {
+
+ServiceHost::ServiceHost(const ServiceHostOptions& options)
+    : cloud(options.database), relay(rooms, options.relay_address, options.relay_port) {
+    rooms.SetRelay(options.public_relay_host, relay.Port());
+    const auto body_limit = [this](const engine::HttpRequest& head) { return api.BodyLimit(head); };
+    http.emplace(engine::HttpServerOptions{options.http_address, options.http_port, body_limit},
+                 [this](const engine::HttpRequest& request) { return api.Answer(request); });
+}
+
+}  // namespace services
