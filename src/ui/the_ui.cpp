@@ -107,6 +107,8 @@ void TheUI::UpdatePause() {
     const PlayerControls* controls = PlayerControls::Get();
     if (!controls || !pause_panel) return;
     if (controls->IsPressPause()) pause_panel->Toggle();
+    // Its save button would replace a living world with one in which everybody is dead.
+    if (IsVisible(game_over_panel)) pause_panel->SetVisible(false);
 
     if (pause_panel->IsVisible()) {
         if (controls->IsGamePad() && !pause_panel->IsFocused()) pause_panel->Focus();

@@ -57,6 +57,10 @@ TEST(Hud, NothingOverlapsOrIsCutOff) {
         me.Touch("Read");
         check("the note");
         me.Touch("OK");
+        me.LongPress("Inventory/Slot3");
+        me.Touch("Read");
+        check("the map");
+        me.Touch("OK");
         me.Touch("PauseButton");
         check("the pause panel");
         me.Touch("Resume");
@@ -268,6 +272,10 @@ TEST(ModalPanels, TheGameIsOverWhenNobodyIsLeft) {
     host.player->Kill();
     game.Run(4);
     EXPECT_TRUE(guest.Sees("GameOver") && host.Sees("GameOver"));
+
+    host.Press(Key::Escape);
+    host.Settle();
+    EXPECT_FALSE(host.Sees("Pause/Save"));
 }
 
 TEST(ModalPanels, AGuestIsToldOfJoiningAndOfALostHost) {

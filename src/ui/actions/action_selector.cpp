@@ -1,7 +1,5 @@
 #include "ui/actions/action_selector.h"
 
-#include <algorithm>
-
 #include "core/data/item_data.h"
 #include "engine/animation/animator.h"
 #include "engine/graphics/screen.h"
@@ -22,6 +20,22 @@ namespace {
 
 /// In use ranges: how far one may walk before the world menu closes.
 constexpr float kLeaveRange = 1.2f;
+
+/// The middle of a menu that stands on a slot of the bottom row, or else at the slot's inner side,
+/// and wholly on the screen. In pixels.
+engine::Vec2 PlaceNextTo(engine::Rect slot, engine::Vec2 size) {
+    const engine::Vec2 screen = engine::ScreenSize();
+    const engine::Vec2 half = size / 2;
+    engine::Vec2 middle = slot.Center();
+    if (slot.min.y < slot.Size().y) {
+        middle.y = slot.max.y + half.y;
+    } else {
+        middle.x = middle.x > screen.x / 2 ? slot.min.x - half.x : slot.max.x + half.x;
+        middle.y = slot.max.y - half.y;
+    }
+    return {engine::Clamp(middle.x, half.x, screen.x - half.x),
+            engine::Clamp(middle.y, half.y, screen.y - half.y)};
+}
 
 }  // namespace
 
@@ -229,17 +243,12 @@ void ActionSelectorUI::OnFrame() {
     Focus();
 }
 
-// Stands above its slot, or below it where there is no room, and always on the screen. Its size is
-// only known once the spare buttons have switched themselves off.
+// Its size is only known once the spare buttons have switched themselves off.
 void ActionSelectorUI::OnLateFrame() {
     auto* widget = Find<engine::Widget>();
     if (!IsVisible() || !slot || !slot->GetRect() || !widget) return;
-    const engine::Rect around = slot->GetRect()->ScreenRect();
-    const engine::Vec2 half = widget->ScreenRect().Size() / 2;
-    const engine::Vec2 limit = engine::ScreenSize() - half;
-    const float above = around.max.y + half.y;
-    widget->MoveToScreenPoint({std::min(std::max(around.Center().x, half.x), limit.x),
-                               above <= limit.y ? above : around.min.y - half.y});
+    widget->MoveToScreenPoint(
+        PlaceNextTo(slot->GetRect()->ScreenRect(), widget->ScreenRect().Size()));
 }
 
 void ActionSelectorUI::OnClickAction(const SAction* action) {

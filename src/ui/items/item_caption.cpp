@@ -6,6 +6,7 @@
 #include "engine/widgets/widget_input.h"
 #include "ui/actions/action_selector.h"
 #include "ui/items/item_slot_panel.h"
+#include "ui/player_ui.h"
 
 namespace Thistlewake {
 namespace {
@@ -31,7 +32,9 @@ void ItemCaption::OnFrame() {
     const bool has_mouse = engine::Input::Get().IsPointerMouse();
     const ItemSlot* selected = ItemSlotPanel::GetSelectedSlotInAllPanels();
     const ItemSlot* slot = selected || !has_mouse ? selected : FindHoveredSlot();
-    const bool shows = slot && slot->GetCraftable() && !ActionMenu::IsAnyOnScreen();
+    const PlayerUI* hud = PlayerUI::GetSelf();
+    const bool has_room = hud && !hud->IsBuildMode() && !ActionMenu::IsAnyOnScreen();
+    const bool shows = slot && slot->GetCraftable() && has_room;
     Require<engine::CanvasGroup>().alpha = shows ? 1 : 0;
     if (!shows) return;
 
