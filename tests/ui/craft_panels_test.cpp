@@ -118,6 +118,7 @@ TEST(CraftPanels, EveryRecipeIsListedAndFitsItsPanel) {
     for (const CraftData* recipe : CraftData::GetAll()) {
         if (!recipe->HasGroup(categories)) continue;
         SCOPED_TRACE(recipe->id);
+        ASSERT_EQ(CraftData::Get(recipe->id), recipe) << "peers name a recipe by its id";
         me.OpenRecipe(recipe->id);
         const CraftCostData cost = recipe->GetCraftCost();
         EXPECT_EQ(Lacking().size(), cost.craft_items.size() + cost.craft_fillers.size() +
