@@ -13,6 +13,7 @@
 #include "core/scene/the_audio.h"
 #include "core/world_upkeep.h"
 #include "engine/scene/scene.h"
+#include "frontend/cloud/cloud_save_component.h"
 #include "net/actions/network_action_handler.h"
 #include "net/the_network.h"
 #include "player/player_character.h"
@@ -96,6 +97,7 @@ void TheGame::OnCreate() {
 }
 
 void TheGame::OnBegin() {
+    cloudSaveComponent = CloudSaveComponent::Get();
     if (BlackPanel* curtain = BlackPanel::Get()) {
         curtain->Show(true);
         curtain->Hide();
@@ -120,6 +122,7 @@ void TheGame::OnReady() {
         world.day_time = GameData::Get()->start_day_time;
         onNewDay.Raise();
     }
+    if (cloudSaveComponent) cloudSaveComponent->OnGameStart();
 }
 
 void TheGame::OnFrame() {
@@ -135,6 +138,7 @@ void TheGame::OnFrame() {
 }
 
 void TheGame::OnEnd() {
+    if (cloudSaveComponent) cloudSaveComponent->OnGameEnd();
     actions.reset();
 }
 

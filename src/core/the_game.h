@@ -12,6 +12,7 @@ class NetworkActionHandler;
 
 namespace Thistlewake {
 
+class CloudSaveComponent;
 class SaveData;
 class SpawnData;
 struct RefreshGameTime;
@@ -130,6 +131,7 @@ private:
     float death_timer = 0;
     float update_timer = 0;
     std::unique_ptr<Tarnwire::NetworkActionHandler> actions;
+    engine::Ref<CloudSaveComponent> cloudSaveComponent;
 };
 
 }  // namespace Thistlewake

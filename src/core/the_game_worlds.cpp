@@ -6,6 +6,7 @@
 #include "core/save/setting_data.h"
 #include "core/scene/scene_nav.h"
 #include "core/the_game.h"
+#include "frontend/cloud/cloud_save_component.h"
 #include "frontend/menu/menu_scene.h"
 #include "net/the_network.h"
 #include "player/player_character.h"
@@ -111,6 +112,7 @@ void TheGame::UpdateBeforeSave() {
 }
 
 void TheGame::QuitToMenu() {
+    if (cloudSaveComponent) cloudSaveComponent->OnGameEnd();
     TheNetwork::Get()->Disconnect();
     SaveData::Unload();
     if (SettingData* settings = SettingData::Get()) settings->Save();

@@ -9,18 +9,7 @@
 namespace engine {
 namespace {
 
-bool LookAlike(const Bitmap& a, const Bitmap& b, Rect area) {
-    constexpr int kTolerance = 24;
-    for (int y = FloorToInt(area.min.y); y < area.max.y; ++y) {
-        for (int x = FloorToInt(area.min.x); x < area.max.x; ++x) {
-            const Rgba8 p = a.At(x, a.height - 1 - y), q = b.At(x, b.height - 1 - y);
-            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > kTolerance) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
+using test::LookAlike;
 
 // A twin of the game runs in this process, to say where things are and how they should look.
 TEST(GameWindow, AnswersARealPointerAndKeyboard) {

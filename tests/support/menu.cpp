@@ -7,6 +7,7 @@
 #include "engine/scene/scene.h"
 #include "frontend/menu/menu.h"
 #include "player/player_character.h"
+#include "services/service_settings.h"
 #include "ui/panels/modal_panels.h"
 #include "ui/toolkit/black_panel.h"
 
@@ -70,7 +71,10 @@ void MenuUser::WaitForWorld() {
 void MenuUser::WaitForMenu() {
     device.Use();
     const auto is_open = [] { return engine::Scene::Current().Find<Menu>() && IsUncovered(); };
-    if (!game.RunUntil(is_open)) throw std::runtime_error("The menu did not open");
+    // The cloud's answers come in real time.
+    const bool opened =
+        services::ServiceUrl().empty() ? game.RunUntil(is_open) : game.RunInRealTimeUntil(is_open);
+    if (!opened) throw std::runtime_error("The menu did not open");
 }
 
 void MenuUser::CreateWorld(const std::string& name) {

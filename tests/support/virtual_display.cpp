@@ -35,6 +35,19 @@ ProcessOptions ServerOptions(const std::string& folder) {
 
 }  // namespace
 
+bool LookAlike(const Bitmap& a, const Bitmap& b, Rect area) {
+    constexpr int kTolerance = 24;
+    for (int y = FloorToInt(area.min.y); y < area.max.y; ++y) {
+        for (int x = FloorToInt(area.min.x); x < area.max.x; ++x) {
+            const Rgba8 p = a.At(x, a.height - 1 - y), q = b.At(x, b.height - 1 - y);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > kTolerance) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 VirtualDisplay::VirtualDisplay() : server(kRunFromPath, ServerOptions(folder.Path())) {
     const auto has_answered = [&] {
         for (const std::string& number : server.ReadOutputLines()) {

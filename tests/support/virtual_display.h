@@ -5,11 +5,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/math.h"
 #include "engine/graphics/bitmap.h"
 #include "engine/os/process.h"
 #include "support/device.h"
 
 namespace test {
+
+/// Whether two pictures of one size agree in that area, but for rounding.
+bool LookAlike(const engine::Bitmap& a, const engine::Bitmap& b, engine::Rect area);
 
 /// An X server of its own (Xvfb) for the real game, with a real pointer and keyboard (xdotool).
 /// The game's window fills it. Points are pixels from the bottom left, as everywhere.

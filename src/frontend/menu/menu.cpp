@@ -9,6 +9,7 @@
 #include "core/save/setting_data.h"
 #include "core/scene/scene_nav.h"
 #include "core/the_game.h"
+#include "engine/assets/object_template.h"
 #include "engine/os/guid.h"
 #include "engine/widgets/graphic.h"
 #include "engine/widgets/input_field.h"
@@ -74,6 +75,7 @@ void Menu::Describe(engine::Fields& fields) {
     fields("join_host", join_host);
     fields("join_character", join_character);
     fields("characterDisplay", characterDisplay);
+    fields("cloudSaveTemplate", cloudSaveTemplate);
     fields("notice_panel", notice_panel);
     fields("notice_text", notice_text);
     fields.Operation("OnClickGoToEnter", this, &Menu::OnClickGoToEnter);
@@ -106,6 +108,7 @@ std::string Menu::MakeSaveName(std::string_view user, std::string_view character
 void Menu::OnCreate() {
     SaveData::Unload();
     SettingData::LoadLast();
+    FindOrCreateCloudSave();
 }
 
 void Menu::OnBegin() {
@@ -126,7 +129,7 @@ void Menu::OnBegin() {
     TheNetwork::Get()->onDisconnect.Subscribe(*this, [this] {
         if (is_leaving) ComeBack("Could not join. The game is full, or nobody is there.");
     });
-    BlackPanel::Get()->Hide();
+    StartRoutine(SyncBehindCurtain());
 
     if (is_first_visit && launch.join) JoinServer(*launch.join);
 }
@@ -193,6 +196,7 @@ void Menu::OnClickGoToLoad() {
         load_summary->text = "There is no world to load.";
         return;
     }
+    characterDisplay->ClearCache();  // a world may have come from the cloud since it was shown
     characterDisplay->SwitchCharacterDisplayBindingType(CharacterDisplayBindingType::Custom);
     load_character->onChange.Subscribe(*this, &Menu::PreviewWorld);
     load_character->SetIndex(0);
@@ -289,6 +293,7 @@ engine::Routine Menu::Host(std::string user, std::string character_id,
                            std::function<bool()> open_world) {
     Leave(*BlackPanel::Get());
     co_await engine::Seconds(kFadeSeconds);
+    while (is_merging) co_await engine::NextFrame();
 
     TheNetwork& network = *TheNetwork::Get();
     network.SetConnectionData(character_id, false);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,12 +15,27 @@ class Text;
 class Toggle;
 }  // namespace engine
 
+namespace services {
+struct SaveItem;
+}
+
 namespace Thistlewake {
 
 class CharacterDisplay;
+class CloudSaveComponent;
 class OptionSelector;
+class SaveData;
 class UIPanel;
 struct ServerAddress;
+
+/// All that a worker needs to merge one downloaded world into its file.
+struct CloudSaveMergeTask {
+    std::string dataPath;  ///< the folder of the local file
+    std::shared_ptr<SaveData> saveData;
+    int localSaveVersionCode = 0;
+    std::string localSaveVersion;  ///< of the application
+    std::string basePathToSave;
+};
 
 /// The main menu: creates or loads a world and hosts it on this device, or joins a friend's.
 /// Whatever fails on the way there ends back in the menu, with a line that says why.
@@ -48,6 +64,8 @@ public:
     engine::Ref<CharacterDisplay> characterDisplay;
     engine::Ref<UIPanel> notice_panel;
     engine::Ref<engine::Text> notice_text;
+
+    const engine::ObjectTemplate* cloudSaveTemplate = nullptr;
 
     std::uint16_t port = 0;
 
@@ -93,6 +111,18 @@ private:
     /// Ends a start that has failed.
     void ComeBack(std::string why);
 
+    // menu_cloud.cpp
+    void FindOrCreateCloudSave();
+    /// Lifts the curtain when the worlds are in step with the cloud's, or when that takes too long.
+    engine::Routine SyncBehindCurtain();
+    engine::Routine AttemptSyncCloudSaveInBackground();
+    engine::Routine Reconcile(const services::SaveItem& item);
+    /// Runs on a worker.
+    static void HandleCloudSaveDownloaded(const CloudSaveMergeTask& task,
+                                          CloudSaveComponent& cloud);
+
+    engine::Ref<CloudSaveComponent> cloudSaveComponent;
+    bool is_merging = false;
     std::map<std::string, std::string> world_summaries;  ///< by save name
     /// A game is being started, and a second click must not start another.
     bool is_leaving = false;

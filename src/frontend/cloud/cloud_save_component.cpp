@@ -1,0 +1,238 @@
+// CloudSaveComponent: signing in, comparing versions and keeping them in step.
+
+#include "frontend/cloud/cloud_save_component.h"
+
+#include <algorithm>
+
+#include "core/save/cloud_save_config.h"
+#include "core/save/save_data.h"
+#include "core/save/save_system.h"
+#include "core/the_game.h"
+#include "engine/os/preferences.h"
+#include "engine/os/workers.h"
+#include "frontend/cloud/cloud_internals.h"
+#include "services/account.h"
+#include "services/cloud/cloud_client.h"
+#include "services/service_settings.h"
+
+namespace Thistlewake {
+
+using engine::LogError;
+using engine::LogInfo;
+using services::SaveItem;
+using namespace CloudInternals;
+
+namespace {
+
+bool PlaysWithoutServices() {
+    return services::ServiceUrl().empty();
+}
+
+bool DiffersFromLocalWorld(const SaveItem& item) {
+    constexpr std::string_view kTag = "GetPendingSyncSaveItems:";
+    if (item.name.empty()) {
+        LogInfo("{} Encountered a null or unnamed cloud save item in m_SaveItems. Skipping.", kTag);
+        return false;
+    }
+    if (!IsWorldName(item.name)) {
+        LogInfo("{} Invalid cloud save filename: '{}'. Drop it.", kTag, item.name);
+        return false;
+    }
+    const std::string* text = item.properties.Find(kVersionProperty);
+    if (text && !engine::ParseNumber<int>(*text)) {
+        LogInfo("{} Could not parse cloud version '{}' for save '{}'. Assuming version 0.", kTag,
+                *text, item.name);
+    }
+
+    const int cloud = CloudSaveComponent::VersionOf(item);
+    const int local = SaveSystem::GetLocalSaveVersionCode(item.name);
+    if (local == SaveSystem::kNoLocalSave) {
+        LogInfo("{} Cloud save '{}' (Cloud Ver: {}) is missing locally.", kTag, item.name, cloud);
+        return true;
+    }
+    if (local == cloud) return false;
+    LogInfo("{} Version mismatch for '{}'. Cloud: {}, Local: {}.", kTag, item.name, cloud, local);
+    return true;
+}
+
+}  // namespace
+
+REGISTER_TYPE(CloudSaveComponent);
+
+void CloudSaveComponent::Describe(engine::Fields& fields) {
+    fields("m_CloudSaveConfig", m_CloudSaveConfig);
+}
+
+int CloudSaveComponent::VersionOf(const SaveItem& item) {
+    const std::string* text = item.properties.Find(kVersionProperty);
+    return text ? engine::ParseNumber<int>(*text).value_or(0) : 0;
+}
+
+void CloudSaveComponent::OnCreate() {
+    engine::Instance<CloudSaveComponent>() = this;
+    Object().KeepAcrossScenes();
+    if (PlaysWithoutServices()) {
+        m_IsInitializing = false;
+        return;
+    }
+    m_CloudUserId = services::DeviceId();
+    StartRoutine(Initialize());
+}
+
+// A merge on a worker reports back to this component.
+void CloudSaveComponent::OnEnd() {
+    engine::WaitForWorkers();
+}
+
+// Starting
+
+engine::Routine CloudSaveComponent::Initialize() {
+    m_IsInitialized = co_await SignIn();
+    if (m_IsInitialized) {
+        LogInfo("CloudSaveComponent initialized successfully.");
+        auto listing = ListAllCloudSavesAsync();
+        auto items = co_await listing;
+        if (items) {
+            LogInfo("Found {} cloud saves. Proceeding with version synchronization and population.",
+                    items->size());
+            m_SaveItems = std::move(*items);
+            m_PendingSyncSaveItems = GetPendingSyncSaveItems();
+            StartRoutine(UploadUnlistedWorlds());
+        }
+    }
+    m_IsInitializing = false;
+    onCloudSaveInitialized.Raise();
+}
+
+engine::Task<bool> CloudSaveComponent::SignIn() {
+    LogInfo("Initializing Cloud Save SDK...");
+    services::Account& account = services::Account::Get();
+    LogInfo("Cloud Save SDK Initialized.");
+    if (m_CloudUserId.empty()) {
+        engine::LogWarning(
+            "CloudSaveComponent: The user id is not set. The external sign-in is skipped, and "
+            "operations that need it may fail.");
+        co_return true;
+    }
+    try {
+        LogInfo("Attempting external login for userId: {}", m_CloudUserId);
+        const auto answer = account.SignIn(m_CloudUserId, "Player");
+        co_await answer;
+        LogInfo("User authenticated with Cloud Save.");
+        co_return true;
+    } catch (const std::exception& error) {
+        LogError("CloudSaveComponent: {}: {}",
+                 ByKind(error, "Failed to initialize SDK (Client Exception)",
+                        "Failed to initialize SDK (Server Exception)",
+                        "An unexpected error occurred during initialization"),
+                 error.what());
+        co_return false;
+    }
+}
+
+engine::Task<std::optional<std::vector<SaveItem>>> CloudSaveComponent::ListAllCloudSavesAsync(
+    ErrorCallback onError) {
+    if (!m_IsInitialized) co_return Refuse(kNotInitialized, onError);
+    try {
+        LogInfo("Attempting to list all cloud saves for user: {}", m_CloudUserId);
+        const auto items = services::CloudClient::ListAll({kNamespace});
+        co_return co_await items;
+    } catch (const std::exception& error) {
+        co_return Fail(engine::Format("List All Cloud Saves Error ({})", KindOf(error)),
+                       error.what(), onError);
+    }
+}
+
+std::vector<SaveItem> CloudSaveComponent::GetPendingSyncSaveItems() const {
+    std::vector<SaveItem> pending;
+    if (!m_IsInitialized) {
+        LogInfo(
+            "GetPendingSyncSaveItems: CloudSaveComponent is not initialized. Returning empty "
+            "list.");
+        return pending;
+    }
+    std::ranges::copy_if(m_SaveItems, std::back_inserter(pending), DiffersFromLocalWorld);
+    return pending;
+}
+
+bool CloudSaveComponent::HasAnyCloudSavesPendingSync() const {
+    return m_IsInitialized && !m_PendingSyncSaveItems.empty();
+}
+
+// During a game
+
+void CloudSaveComponent::OnGameStart() {
+    OnGameEnd();
+    TheGame* game = TheGame::Get();
+    if (!game || PlaysWithoutServices()) return;
+    game->OnPostSave.Subscribe(*this, [this](SaveData& world) { OnPostSave(&world); });
+}
+
+void CloudSaveComponent::OnGameEnd() {
+    if (TheGame* game = TheGame::Get()) game->OnPostSave.Unsubscribe(*this);
+}
+
+void CloudSaveComponent::OnPostSave(const SaveData* saveData) {
+    if (saveData) StartRoutine(Upload(saveData->filename, saveData->versionCode));
+}
+
+// Version updates
+
+void CloudSaveComponent::SyncAllSaveFilesVersion_AnyThread(const std::string& filename,
+                                                           int versionCode) {
+    constexpr std::string_view kTag = "[CloudSaveComponent.EnqueueCloudSaveUpdateTask_AnyThread]";
+    if (filename.empty()) return LogError("{} Filename cannot be null or empty.", kTag);
+    s_CloudSaveUpdateQueue.Push({filename, versionCode});
+    LogInfo("{} Enqueued update task for {}, version {}.", kTag, filename, versionCode);
+}
+
+bool CloudSaveComponent::IsUpdatingVersions() const {
+    return m_UpdatesInFlight > 0 || s_CloudSaveUpdateQueue.Size() > 0;
+}
+
+void CloudSaveComponent::OnFrame() {
+    if (!m_IsInitialized) return;
+    while (auto task = s_CloudSaveUpdateQueue.TryPop()) StartRoutine(SendVersionUpdate(*task));
+}
+
+engine::Routine CloudSaveComponent::SendVersionUpdate(CloudSaveUpdateTask task) {
+    ++m_UpdatesInFlight;
+    co_await UpdateCloudSaveMetadataAsync(task.Filename, task.VersionCode);
+    --m_UpdatesInFlight;
+    if (!IsUpdatingVersions()) onCloudSveMetadataUpdateCompleted.Raise();
+}
+
+engine::Routine CloudSaveComponent::UpdateCloudSaveMetadataAsync(std::string name, int version) {
+    constexpr std::string_view kTag = "[CloudSaveComponent.UpdateCloudSaveMetadataAsync]";
+    const auto item = std::ranges::find(m_SaveItems, name, &SaveItem::name);
+    if (item == m_SaveItems.end()) {
+        co_return LogError(
+            "{} SaveItem with name '{}' not found in m_SaveItems. Cannot update metadata. You may "
+            "need to refresh the list of cloud saves.",
+            kTag, name);
+    }
+    LogInfo("{} Found SaveItem '{}' (ID: {}) for metadata update. New version: {}.", kTag, name,
+            item->save_id, version);
+    services::SaveChanges changes;
+    changes.properties = item->properties;
+    (*changes.properties)[kVersionProperty] = std::to_string(version);
+    engine::Preferences& preferences = engine::Preferences::Get();
+    const int local_before = preferences.GetInt(name);
+    try {
+        const auto answer = services::CloudClient::Update(item->save_id, changes);
+        co_await answer;
+    } catch (const std::exception& error) {
+        co_return LogError("{} {} while updating metadata for '{}': {}", kTag,
+                           ByKind(error, "ClientException", "ServerException", "Unexpected error"),
+                           name, error.what());
+    }
+    LogInfo("{} Successfully updated metadata for SaveItem '{}' (ID: {}) to version {}.", kTag,
+            name, item->save_id, version);
+    item->properties = *changes.properties;
+    // A slow answer must not take back the count of a save that was made meanwhile.
+    if (preferences.GetInt(name) != local_before) co_return;
+    preferences.SetInt(name, version);
+    preferences.Flush();
+}
+
+}  // namespace Thistlewake

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/nrbf/nrbf.h"
+#include "engine/os/concurrent_queue.h"
+#include "engine/scene/component.h"
+#include "services/cloud/cloud_records.h"
+
+namespace Thistlewake {
+
+class CloudSaveConfig;
+class SaveData;
+
+struct CloudSaveUpdateTask {
+    std::string Filename;  ///< the save's name
+    int VersionCode = 0;
+};
+
+/// Mirrors this device's worlds in the cloud-save service, one item for each, with the world's
+/// version code as the property "version". It signs in and lists the items once, uploads after
+/// every save, and outlasts its scene. Nothing is retried within a run: what could not be sent
+/// still differs at the next start, when the main menu brings the two sides together.
+class CloudSaveComponent : public engine::Component {
+public:
+    using SaveItem = services::SaveItem;
+    using ErrorCallback = std::function<void(const std::string&)>;
+
+    static constexpr char kObjectName[] = "CloudSave";
+    static constexpr char kNamespace[] = "ThistlewakeOnline";
+
+    const CloudSaveConfig* m_CloudSaveConfig = nullptr;
+    /// The attempt to sign in and list the items has ended, well or not.
+    engine::Event<> onCloudSaveInitialized;
+    /// A queued version update has ended, and no other is waiting.
+    engine::Event<> onCloudSveMetadataUpdateCompleted;
+
+    void Describe(engine::Fields& fields) override;
+
+    /// None until the main menu has been opened.
+    static CloudSaveComponent* Get() { return engine::Instance<CloudSaveComponent>(); }
+    /// 0 when the property is missing or no number.
+    static int VersionOf(const SaveItem& item);
+
+    /// Signed in.
+    bool IsInitialized() const { return m_IsInitialized; }
+    /// Until `onCloudSaveInitialized`.
+    bool IsInitializing() const { return m_IsInitializing; }
+    const std::vector<SaveItem>& SaveItems() const { return m_SaveItems; }
+    /// Those whose world was missing here at the start, or of another version.
+    const std::vector<SaveItem>& PendingSyncSaveItems() const { return m_PendingSyncSaveItems; }
+    bool HasAnyCloudSavesPendingSync() const;
+    bool IsUpdatingVersions() const;
+
+    void OnGameStart();
+    void OnGameEnd();
+    void OnPostSave(const SaveData* saveData);
+
+    /// Starts an upload, and gives true, when the local world is readable and of a higher version.
+    engine::Task<bool> UploadIfNewerThan(std::string name, int cloud_version);
+    /// Gives the item's id, or none after an error. The file's name has its extension.
+    engine::Task<std::optional<std::string>> UploadAsync(std::string localSaveFilename, int version,
+                                                         ErrorCallback onError = {});
+
+    /// Of an item that was listed. Null after an error.
+    template <class T>
+    engine::Task<std::shared_ptr<T>> DownloadSaveFromCloudAsync(std::string cloudSaveId,
+                                                                ErrorCallback onError = {}) {
+        auto transfer = DownloadBytes(cloudSaveId, onError);
+        const auto bytes = co_await transfer;
+        if (!bytes) co_return nullptr;
+        auto [record, error] = engine::nrbf::Decode<T>(*bytes);
+        if (!record) ReportUndecodable(cloudSaveId, error, onError);
+        co_return std::move(record);
+    }
+
+    /// Queues a change of the item's "version", which then also becomes the local version code.
+    /// The component does not end while a worker runs.
+    void SyncAllSaveFilesVersion_AnyThread(const std::string& filename, int versionCode);
+
+private:
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnEnd() override;
+
+    engine::Routine Initialize();
+    engine::Task<bool> SignIn();
+    engine::Task<std::optional<std::vector<SaveItem>>> ListAllCloudSavesAsync(
+        ErrorCallback onError = {});
+    std::vector<SaveItem> GetPendingSyncSaveItems() const;
+    engine::Routine UploadUnlistedWorlds();
+    engine::Routine Upload(std::string name, int version);
+    engine::Task<std::optional<std::vector<uint8_t>>> DownloadBytes(std::string id,
+                                                                    ErrorCallback onError);
+    static void ReportUndecodable(const std::string& id, const std::string& reason,
+                                  const ErrorCallback& onError);
+    engine::Routine SendVersionUpdate(CloudSaveUpdateTask task);
+    engine::Routine UpdateCloudSaveMetadataAsync(std::string name, int version);
+
+    std::string m_CloudUserId;
+    bool m_IsInitialized = false;
+    bool m_IsInitializing = true;
+    int m_UpdatesInFlight = 0;
+    std::vector<SaveItem> m_SaveItems;
+    std::vector<SaveItem> m_PendingSyncSaveItems;
+    engine::ConcurrentQueue<CloudSaveUpdateTask> s_CloudSaveUpdateQueue;
+};
+
+}  // namespace Thistlewake

@@ -1,0 +1,117 @@
+// Menu: bringing the local worlds and the cloud's together, once in a run.
+
+#include <algorithm>
+
+#include "core/save/save_data.h"
+#include "core/save/save_system.h"
+#include "core/version.h"
+#include "engine/os/preferences.h"
+#include "engine/os/workers.h"
+#include "engine/scene/scene.h"
+#include "frontend/cloud/cloud_save_component.h"
+#include "frontend/menu/menu.h"
+#include "ui/toolkit/black_panel.h"
+
+namespace Thistlewake {
+namespace {
+
+// How long the curtain waits. After that the work goes on behind the open menu.
+constexpr double kSignInPatience = 0.5;
+constexpr double kDownloadPatience = 4;
+
+struct Reconciliation {
+    bool is_done = false;
+};
+
+CloudSaveMergeTask MakeMergeTask(std::shared_ptr<SaveData> download) {
+    const std::string& folder = engine::Runtime::Current().options.data_folder;
+    const int local_version = engine::Preferences::Get().GetInt(download->filename);
+    return {folder, std::move(download), local_version, std::string(kApplicationVersion), folder};
+}
+
+engine::Routine WaitAtMost(double seconds, std::function<bool()> is_busy) {
+    const double deadline = engine::RealTime() + seconds;
+    while (is_busy() && engine::RealTime() < deadline) co_await engine::NextFrame();
+}
+
+}  // namespace
+
+void Menu::FindOrCreateCloudSave() {
+    if (!CloudSaveComponent::Get() && cloudSaveTemplate) {
+        engine::Instantiate(*cloudSaveTemplate).name = CloudSaveComponent::kObjectName;
+    }
+    cloudSaveComponent = CloudSaveComponent::Get();
+}
+
+engine::Routine Menu::SyncBehindCurtain() {
+    if (cloudSaveComponent && !engine::Local<Reconciliation>().is_done) {
+        const CloudSaveComponent& cloud = *cloudSaveComponent;
+        const engine::RoutineHandle sync = StartRoutine(AttemptSyncCloudSaveInBackground());
+        auto sign_in = WaitAtMost(kSignInPatience, [&] { return cloud.IsInitializing(); });
+        co_await sign_in;
+        auto downloads = WaitAtMost(kDownloadPatience, [&] {
+            return !cloud.IsInitializing() && (sync.IsRunning() || cloud.IsUpdatingVersions());
+        });
+        co_await downloads;
+    }
+    BlackPanel::Get()->Hide();
+}
+
+engine::Routine Menu::AttemptSyncCloudSaveInBackground() {
+    CloudSaveComponent& cloud = *cloudSaveComponent;
+    while (cloud.IsInitializing()) co_await engine::NextFrame();
+    if (cloud.HasAnyCloudSavesPendingSync()) {
+        for (const services::SaveItem& item : cloud.PendingSyncSaveItems())
+            co_await Reconcile(item);
+    }
+    engine::Local<Reconciliation>().is_done = true;
+}
+
+engine::Routine Menu::Reconcile(const services::SaveItem& item) {
+    CloudSaveComponent& cloud = *cloudSaveComponent;
+    const bool local_is_newer =
+        co_await cloud.UploadIfNewerThan(item.name, CloudSaveComponent::VersionOf(item));
+    if (local_is_newer) co_return;
+
+    auto transfer = cloud.DownloadSaveFromCloudAsync<SaveData>(item.save_id);
+    const std::shared_ptr<SaveData> download = co_await transfer;
+    if (!download) co_return;
+    download->filename = item.name;  // which was checked, unlike the one inside
+
+    // A world must not change on the disk under a game that is being started.
+    while (is_leaving) co_await engine::NextFrame();
+    is_merging = true;
+    const auto merge = engine::RunOnWorker([task = MakeMergeTask(download), &cloud] {
+        engine::Guarded("merging a cloud save", [&] { HandleCloudSaveDownloaded(task, cloud); });
+    });
+    co_await merge;
+    is_merging = false;
+    if (load_panel->IsVisible() && !is_leaving) OnClickGoToLoad();
+}
+
+void Menu::HandleCloudSaveDownloaded(const CloudSaveMergeTask& task, CloudSaveComponent& cloud) {
+    const std::shared_ptr<SaveData>& download = task.saveData;
+    const std::string file = download->filename + SaveData::extension;
+    download->FixData();
+
+    std::shared_ptr<SaveData> world = SaveSystem::LoadFile_AnyThread<SaveData>(file, task.dataPath);
+    if (world) {
+        world->FixData();
+        world->filename = download->filename;
+        world->MergeFrom(download.get(), cloud.m_CloudSaveConfig);
+    } else {
+        world = download;  // whole: a merge leaves out what has been removed, and more
+        if (world->version.empty()) world->version = task.localSaveVersion;
+    }
+    world->versionCode = std::max(download->versionCode, task.localSaveVersionCode);
+    world->last_save = engine::DateTime::Now();
+    if (!SaveSystem::SaveFile_AnyThread(file, *world, task.basePathToSave)) return;
+
+    engine::LogInfo(
+        "[Menu.HandleCloudSaveDownloaded] Local save for {} completed. Final local version: {}. "
+        "Queuing for cloud metadata update.",
+        world->filename, world->versionCode);
+    cloud.SyncAllSaveFilesVersion_AnyThread(world->filename, world->versionCode);
+}
+
+}  // namespace Thistlewake

@@ -1,0 +1,243 @@
+#include <gmock/gmock.h>
+
+#include <csignal>
+
+#include "core/save/save_data.h"
+#include "core/save/save_system.h"
+#include "core/the_game.h"
+#include "engine/os/files.h"
+#include "engine/os/preferences.h"
+#include "engine/os/workers.h"
+#include "engine/scene/scene.h"
+#include "frontend/cloud/cloud_save_component.h"
+#include "frontend/menu/menu.h"
+#include "frontend/menu/save_on_exit.h"
+#include "services/account.h"
+#include "services/cloud/cloud_client.h"
+#include "services/service_settings.h"
+#include "support/menu.h"
+#include "support/player.h"
+#include "support/services.h"
+
+namespace Thistlewake {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr const char* kNamespace = CloudSaveComponent::kNamespace;
+const std::string kWorld = "Ann_3f2504e0-4f89-41d3-9a0c-0305e82c3301";
+
+std::vector<std::string> Saves() {
+    return SaveSystem::GetAllSave(SaveData::extension);
+}
+
+/// A world that tells where it has been: its one custom value is named after `origin`.
+SaveData MakeWorld(int version, int day, const std::string& origin) {
+    SaveData world(kWorld);
+    world.scene = "Blank";
+    world.versionCode = version;
+    world.day = day;
+    world.GetPlayerCharacter(0)->character = "wren";
+    world.SetCustomInt(origin, 1);
+    return world;
+}
+
+class CloudSave : public testing::Test {
+protected:
+    CloudSave() { test::StartWorldsIn(game, "Blank"); }
+
+    void WaitForLog(std::string_view text) {
+        ASSERT_TRUE(game.RunInRealTimeUntil([&] { return device.log->Contains(text); })) << text;
+    }
+
+    /// Starts the program again, and waits until the cloud and the menu have nothing left to do.
+    test::MenuUser Restart() {
+        device.log->Clear();
+        device.Restart();
+        test::MenuUser user(game, device);
+        Settle();
+        return user;
+    }
+
+    /// No step waits for more than a worker and a few frames, and no sync has this many steps.
+    void Settle() {
+        for (int step = 0; step < 40; ++step) {
+            engine::WaitForWorkers();
+            game.Step();
+        }
+    }
+
+    test::Game game;
+    test::Device& device = game.Add();
+};
+
+/// With the services inside this process.
+class CloudSync : public CloudSave {
+protected:
+    void PutInCloud(const std::string& name, const std::vector<uint8_t>& bytes,
+                    const std::string& version) {
+        engine::ReplaceFile(scratch / "upload", bytes);
+        services::SaveChanges contents;
+        contents.file_path = scratch / "upload";
+        contents.properties.emplace()["version"] = version;
+        test::Await(game, services::Account::Get().SignInAnonymously());
+        test::Await(game, services::CloudClient::Create(kNamespace, name, contents));
+    }
+    void PutInCloud(const SaveData& world) {
+        PutInCloud(kWorld, engine::nrbf::Encode(world), std::to_string(world.versionCode));
+    }
+    void PutOnDevice(const SaveData& world) {
+        ASSERT_TRUE(SaveSystem::SaveFile(kWorld + ".world", world));
+        engine::Preferences::Get().SetInt(kWorld, world.versionCode);
+    }
+
+    /// Both sides hold the world of that day, under that version.
+    void ExpectInStep(int version, int day) {
+        const auto items = test::Await(game, services::CloudClient::ListAll({kNamespace}));
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(CloudSaveComponent::VersionOf(items[0]), version);
+        const auto bytes = test::Await(game, services::CloudClient::Download(items[0].save_id));
+        EXPECT_EQ(engine::nrbf::Decode<SaveData>(bytes).record->day, day);
+        EXPECT_EQ(SaveSystem::GetLocalSaveVersionCode(kWorld), version);
+        EXPECT_EQ(SaveData::ReadFromFile(kWorld)->day, day);
+    }
+
+    test::Services services{game};
+    test::TempFolder scratch;
+};
+
+TEST_F(CloudSync, ANewerWorldOfTheCloudIsMergedIntoTheLocalOne) {
+    PutInCloud(MakeWorld(7, 70, "cloud"));
+    PutOnDevice(MakeWorld(5, 50, "local"));
+    Restart();
+    ExpectInStep(7, 70);
+    EXPECT_TRUE(SaveData::ReadFromFile(kWorld)->HasCustomInt("local"));
+
+    Restart();
+    EXPECT_FALSE(CloudSaveComponent::Get()->HasAnyCloudSavesPendingSync());
+}
+
+TEST_F(CloudSync, WhatWasPlayedOfflineIsKeptAndUploaded) {
+    PutOnDevice(MakeWorld(5, 50, "local"));  // the cloud has never seen it
+    Restart();
+    ExpectInStep(5, 50);
+
+    PutOnDevice(MakeWorld(7, 70, "local"));
+    Restart();
+    ExpectInStep(7, 70);
+
+    PutOnDevice(MakeWorld(9, 90, "local"));
+    engine::Preferences::Get().DeleteKey(kWorld);  // the file alone knows that it is newer
+    Restart();
+    ExpectInStep(9, 90);
+}
+
+TEST_F(CloudSync, ADamagedLocalWorldNeverReplacesTheClouds) {
+    PutInCloud(MakeWorld(5, 50, "cloud"));
+    PutOnDevice(MakeWorld(7, 70, "local"));
+    engine::ReplaceFile(device.DataFolder() + "/" + kWorld + ".world", std::vector<uint8_t>{1, 2});
+    Restart();
+    ExpectInStep(7, 50);
+    EXPECT_TRUE(SaveSystem::DoesFileExist(kWorld + ".world.damaged"));
+}
+
+TEST_F(CloudSync, OnlyCheckedNamesBecomeFilesAndABadItemStopsNoOther) {
+    SaveData world = MakeWorld(3, 30, "cloud");
+    world.filename = "elsewhere";
+    const std::vector<uint8_t> bytes = engine::nrbf::Encode(world);
+    for (const std::string& name : {std::string("no_guid"), "../" + kWorld, "a." + kWorld}) {
+        PutInCloud(name, bytes, "3");
+    }
+    PutInCloud("Junk" + kWorld, {1, 2, 3}, "3");
+    PutInCloud(kWorld, bytes, "three");
+
+    device.log->AllowErrors("An unexpected error occurred during download");
+    test::MenuUser user = Restart();
+    EXPECT_EQ(device.log->Count("Drop it."), 3);
+    EXPECT_THAT(Saves(), ElementsAre(kWorld));
+    user.LoadWorld();
+    EXPECT_EQ(SaveData::Get()->day, 30);
+}
+
+TEST_F(CloudSync, ClosingTheProgramUploadsTheLastSave) {
+    PutOnDevice(MakeWorld(1, 10, "local"));
+    test::MenuUser user = Restart();
+    SaveHostedWorldOnExit();
+    user.LoadWorld();
+    SaveData::Get()->day = 20;
+    device.GetRuntime().Quit();
+    device.Restart();
+    test::Await(game, services::Account::Get().SignInAnonymously());
+    ExpectInStep(2, 20);
+}
+
+TEST_F(CloudSync, TheMenuOpensWithoutTheServiceAndOnEveryLaterVisit) {
+    services.Stop();
+    device.log->AllowErrors("An unexpected error occurred during initialization");
+    test::MenuUser user = Restart();
+    user.CreateWorld("Ann");
+    user.SaveAndQuit();
+    EXPECT_EQ(device.log->Count("CloudSaveComponent is not initialized."), 1);
+    EXPECT_EQ(device.log->Count("Attempting external login"), 1);
+    user.LoadWorld();
+}
+
+TEST_F(CloudSave, AServiceThatDoesNotAnswerDoesNotHoldTheMenu) {
+    test::TempFolder home;
+    test::Program service("thistlewake-services", {"-port=0", "-relay-port=0"}, home);
+    services::SetServiceUrl(engine::Format("http://127.0.0.1:{}", service.PortAfter("HTTP port ")));
+    kill(service.process.Id(), SIGSTOP);
+    device.log->AllowErrors("An unexpected error occurred during initialization");
+
+    ASSERT_TRUE(engine::Scene::Current().LoadNow("Menu1"));
+    game.Run(1);
+    test::User user(game, device);
+    user.Tap("Play");
+    game.Run(0.3);
+    EXPECT_TRUE(user.Sees("Create world"));
+    service.process.Kill();
+}
+
+TEST_F(CloudSave, ADeletedWorldComesBackWholeAlsoAfterTheServiceWasKilled) {
+    test::TempFolder home;
+    std::optional<test::Program> service;
+    std::string url;
+    const auto start_service = [&] {
+        service.emplace("thistlewake-services",
+                        std::vector<std::string>{"-port=0", "-relay-port=0"}, home);
+        url = engine::Format("http://127.0.0.1:{}", service->PortAfter("HTTP port "));
+    };
+    start_service();
+    game.onStart.Subscribe([&](test::Device&) { services::SetServiceUrl(url); });
+
+    Restart().CreateWorld("Ann");
+    const std::string name = SaveData::Get()->filename;
+    for (const bool kill_service : {false, true}) {
+        SCOPED_TRACE(kill_service);
+        test::Player me(game, device);
+        me.Give("axe");
+        SaveData::Get()->RemoveObject(kill_service ? "second_oak" : "first_oak");
+        SaveData::Get()->SetCustomFloat("campfire_fire", kill_service ? 2 : 1);
+        TheGame::Get()->Save();
+        const std::shared_ptr<SaveData> saved = SaveData::ReadFromFile(name);
+        WaitForLog(kill_service ? "Successfully updated multi-mode" : "Successfully created new");
+        if (kill_service) {
+            service->process.Kill();
+            start_service();
+        }
+
+        SaveSystem::DeleteFile(name + ".world");
+        ASSERT_THAT(Saves(), IsEmpty());
+        test::MenuUser user = Restart();
+        const std::shared_ptr<SaveData> restored = SaveData::ReadFromFile(name);
+        ASSERT_TRUE(restored);
+        restored->last_save = saved->last_save;
+        EXPECT_EQ(engine::nrbf::Encode(*restored), engine::nrbf::Encode(*saved));
+        user.LoadWorld();
+        EXPECT_EQ(me.Count("axe"), kill_service ? 2 : 1);
+    }
+}
+
+}  // namespace
+}  // namespace Thistlewake

@@ -1,0 +1,244 @@
+#include "frontend/menu/menu.h"
+
+#include <gmock/gmock.h>
+
+#include "core/data/item_data.h"
+#include "core/save/save_data.h"
+#include "core/save/save_system.h"
+#include "engine/graphics/screen.h"
+#include "engine/os/files.h"
+#include "engine/scene/scene.h"
+#include "engine/widgets/graphic.h"
+#include "engine/widgets/input_field.h"
+#include "frontend/menu/character_display.h"
+#include "frontend/menu/launch_options.h"
+#include "frontend/menu/save_on_exit.h"
+#include "net/the_network.h"
+#include "player/survival/player_character_combat.h"
+#include "support/menu.h"
+#include "support/player.h"
+#include "ui/toolkit/option_selector.h"
+#include "world/equipment/equip_item.h"
+
+namespace Thistlewake {
+namespace {
+
+using Tarnwire::TheNetwork;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::StartsWith;
+using testing::UnorderedElementsAre;
+
+Menu& TheMenu() {
+    return *engine::Scene::Current().Find<Menu>();
+}
+
+std::vector<std::string> Saves() {
+    return SaveSystem::GetAllSave(SaveData::extension);
+}
+
+std::string PreviewedModel() {
+    return TheMenu().characterDisplay->CurrentCharacter()->name;
+}
+
+/// "item on bone" for each thing that the preview is seen to wear.
+std::vector<std::string> PreviewedEquipment() {
+    std::vector<std::string> worn;
+    for (const EquipItem* item : engine::Scene::Current().FindAll<EquipItem>()) {
+        EXPECT_TRUE(item->target->Object().IsActive());
+        worn.push_back(item->data->id + " on " + item->target->Object().name);
+    }
+    return worn;
+}
+
+class MainMenu : public testing::Test {
+protected:
+    MainMenu() { test::StartWorldsIn(game, "Blank"); }
+
+    test::MenuUser Open(std::vector<std::string> arguments = {}) {
+        return {game, game.Add(std::move(arguments))};
+    }
+
+    test::Game game;
+};
+
+TEST_F(MainMenu, CreatesAWorldAndComesBackToIt) {
+    test::MenuUser user = Open();
+    user.Choose("Play");
+    while (TheMenu().create_character->GetSelectedValue() != "sage") user.Tap("Create/Next");
+    EXPECT_EQ(PreviewedModel(), "sage_display");
+    user.TypeInto("Create/Name", "Ann");
+    user.Tap("Create world");
+    TheMenu().OnClickCreate();  // an impatient second click
+    user.WaitForWorld();
+    EXPECT_EQ(user.device.log->Count("New Game:"), 1);
+
+    test::Player me(game, user.device);
+    me.Equip("axe");
+    user.SaveAndQuit();
+    EXPECT_THAT(Saves(), ElementsAre(StartsWith("Ann_")));
+    EXPECT_EQ(TheMenu().join_user->text, "Ann");
+    EXPECT_EQ(TheMenu().join_character->GetSelectedValue(), "sage");
+
+    user.Choose("Play");
+    EXPECT_THAT(PreviewedEquipment(), ElementsAre("axe on HandR"));
+    user.Tap("Continue");
+    user.WaitForWorld();
+    EXPECT_EQ(me->GetSData()->character, "sage");
+    EXPECT_TRUE(me->EquipData()->HasItem("axe"));
+}
+
+TEST_F(MainMenu, OddNamesGiveWorldsThatLoadAgain) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"J. R.", "J R_"},
+        {"小明", "小明_"},
+        {"", "bram_"},
+        {"..", "bram_"},
+        {std::string(400, 'x'), std::string(128, 'x') + "_"}};
+    for (const auto& [name, save_start] : cases) {
+        SCOPED_TRACE(name);
+        test::MenuUser user = Open();
+        user.Choose("Play");
+        TheMenu().create_user->text = name;
+        TheMenu().create_character->SetValue("bram");
+        user.Tap("Create world");
+        user.WaitForWorld();
+        EXPECT_EQ(TheNetwork::Get()->Username(), name);
+        user.SaveAndQuit();
+        ASSERT_THAT(Saves(), ElementsAre(StartsWith(save_start)));
+        user.LoadWorld();
+        EXPECT_EQ(SaveData::Get()->versionCode, 1);
+        game.Kill(user.device);
+    }
+}
+
+TEST_F(MainMenu, ListsTheSoundWorldsAndDressesEachOnesCharacter) {
+    test::MenuUser user = Open();
+    test::WriteWorld("Ann", "wren", {"bow", "shield", "straw_hat"});
+    const std::string damaged = test::WriteWorld("Bea", "wren");
+    engine::ReplaceFile(user.device.DataFolder() + "/" + damaged + ".world",
+                        std::vector<uint8_t>{1, 2, 3});
+    test::WriteWorld("Cal", "bramble");  // who cannot be chosen
+    const std::string last = test::WriteWorld("Dan", "bram", {"axe"}, 5);
+
+    user.Choose("Play");
+    user.device.log->AllowErrors("No save data or player characters found");
+    EXPECT_EQ(TheMenu().load_character->Count(), 2);
+    for (int round = 0; round < 2; ++round) {  // the second time from the cache
+        EXPECT_TRUE(user.Sees("Ann"));
+        EXPECT_THAT(PreviewedEquipment(),
+                    UnorderedElementsAre("bow on HandL", "shield on HandL", "straw_hat on Crown"));
+        user.Choose("Load/Next");
+        EXPECT_EQ(PreviewedModel(), "bram_display");
+        EXPECT_THAT(PreviewedEquipment(), ElementsAre("axe on HandR"));
+        user.Choose("Load/Next");
+    }
+    user.Choose("Load/New");
+    EXPECT_THAT(PreviewedEquipment(), IsEmpty());
+
+    for (const char* step : {"Create/Close", "Play", "Load/Previous"}) user.Choose(step);
+    EXPECT_TRUE(user.Sees("Day 5 · 1 h 20 min played"));
+    user.Tap("Continue");
+    user.WaitForWorld();
+    EXPECT_EQ(SaveData::Get()->filename, last);
+    EXPECT_TRUE(SaveData::HasSave(damaged));
+}
+
+TEST_F(MainMenu, ComesBackFromEveryStartThatFails) {
+    test::MenuUser user = Open();
+    const auto expect_notice = [&](std::string_view start) {
+        game.Run(2);
+        user.WaitForMenu();
+        EXPECT_TRUE(user.Sees("Notice"));
+        EXPECT_THAT(TheMenu().notice_text->text, StartsWith(std::string(start)));
+        EXPECT_FALSE(TheNetwork::Get()->IsActive());
+    };
+
+    const std::string world = test::WriteWorld("Ann", "wren");
+    user.Choose("Play");
+    SaveSystem::DeleteFile(world + ".world");
+    test::WriteWorld("Bea", "wren");
+    user.Tap("Continue");
+    expect_notice("The world could not be opened");
+
+    user.Choose("Load/New");
+    user.TypeInto("Create/Name", "../up");
+    user.Tap("Create world");
+    expect_notice("Please choose a name");
+
+    user.TypeInto("Create/Name", "Ann");
+    user.device.log->AllowErrors();
+    const std::uint16_t port = TheMenu().port;
+    auto rival = engine::Local<engine::TransportMakers>().direct();
+    rival->port = port;
+    rival->StartServer();
+    user.Tap("Create world");
+    expect_notice("Port 7700 is in use");
+
+    rival.reset();
+    user.Tap("Create world");
+    user.WaitForWorld();
+}
+
+TEST_F(MainMenu, JoinsTheServerOfTheCommandLineOnce) {
+    const std::string address = game.AddressOf(game.Host());
+    test::Device& guest = game.Add({"-join=" + address + ":7700", "-name=Bea"});
+    ASSERT_TRUE(engine::Scene::Current().LoadNow("Menu1"));
+    ASSERT_TRUE(game.RunUntil([] { return PlayerCharacter::CountAll() == 2; }));
+    EXPECT_EQ(PlayerCharacter::GetSelf()->GetSData()->username, "Bea");
+
+    test::User user(game, guest);
+    game.Run(2);
+    for (const char* step : {"PauseButton", "Pause/Quit"}) {
+        user.Tap(step);
+        game.Run(3);
+    }
+    EXPECT_TRUE(user.Sees("Play"));
+    EXPECT_FALSE(TheNetwork::Get()->IsActive());
+
+    test::MenuUser lost = Open({"-join=" + address + ":7701"});
+    EXPECT_TRUE(lost.Sees("Notice"));
+    lost.CreateWorld("Cal");
+
+    for (const char* bad : {"-join=host", "-join=:7700", "-join=host:0", "-join=host:99999"}) {
+        game.Add({bad});
+        EXPECT_THROW(LaunchOptions::OfThisProgram(), std::invalid_argument) << bad;
+    }
+}
+
+TEST_F(MainMenu, ClosingTheProgramSavesAHostedWorldUnlessEveryoneIsDead) {
+    for (const bool is_dead : {false, true}) {
+        test::MenuUser user = Open();
+        SaveHostedWorldOnExit();
+        user.CreateWorld("Ann");
+        if (is_dead) PlayerCharacter::GetSelf()->Combat().Kill();
+        game.Run(0.5);
+        user.device.GetRuntime().Quit();
+        EXPECT_EQ(Saves().size(), is_dead ? 0u : 1u);
+        game.Kill(user.device);
+    }
+}
+
+TEST_F(MainMenu, EveryScreenFitsADesktopAndAPhone) {
+    for (const int width : {1280, 1600}) {
+        test::MenuUser user = Open();
+        engine::SetScreenSize(width, 720);
+        test::WriteWorld("Ann", "wren");
+        for (const char* step : {"Join by code", "Visit/Close", "Play", "Load/New"}) {
+            user.Choose(step);
+            EXPECT_THAT(test::LayoutFaults(), IsEmpty()) << step << " at " << width;
+        }
+    }
+}
+
+TEST_F(MainMenu, AGameEndsInTheMenuThatItBeganIn) {
+    test::MenuUser user = Open();
+    ASSERT_TRUE(engine::Scene::Current().LoadNow("Menu"));
+    user.WaitForMenu();
+    user.CreateWorld("Ann");
+    user.SaveAndQuit();
+    EXPECT_EQ(engine::Scene::Current().Name(), "Menu");
+}
+
+}  // namespace
+}  // namespace Thistlewake
