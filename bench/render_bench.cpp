@@ -1,58 +1,59 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/graphics/camera.h"
-#include "engine/graphics/model_renderer.h"
-#include "engine/scene/scene.h"
 #include "engine/sdl/mesh_pass.h"
 #include "engine/sdl/offscreen.h"
-#include "support/device.h"
+#include "support/hud.h"
+#include "support/wilds.h"
+#include "world/effects/transparent_behind_fx.h"
 
-namespace engine {
+namespace Thistlewake {
 namespace {
 
-constexpr int kObjects = 10'000;
-constexpr float kSide = 400;
-constexpr Vec3 kFollowOffset{0, 10, -10};
-constexpr float kRunSpeed = 6;
+using engine::Key;
+using engine::Vec3;
 
-/// Half trees, half undergrowth, on a meadow under a sun.
-void PlantForest(test::Device& device) {
-    device.WriteAsset("scenes/Forest", R"({"children": {
-        "Sun": {"rotation": [52, 55, 0], "components": {"Light": {"type": "Directional"}}},
-        "Camera": {"rotation": [45, 0, 0], "components": {"Camera": {}}},
-        "Ground": {"components": {"ModelRenderer": {"material": "materials/meadow",
-            "model": {"parts": [{"box": [400, 1, 400], "anchor": "top"}]}}}}}})");
-    Scene::Current().LoadNow("Forest");
+constexpr int kSeed = 7;
+/// About what the camera sees.
+constexpr float kViewRadius = 14;
+constexpr int kFramesPerLeg = 45;
 
-    const std::vector<std::string> kinds{"pine", "pine", "oak",  "birch", "apple_tree",
-                                         "rock", "bush", "fern", "stump", "berry_bush"};
-    Random random(1);
-    for (int i = 0; i < kObjects; ++i) {
-        const Model& model = Load<Model>("models/nature/" + random.Pick(kinds));
-        SceneObject& object = NewObject("Scenery");
-        object.SetPosition(Vec3{random.Value() - 0.5f, 0, random.Value() - 0.5f} * kSide);
-        object.SetRotation(Quat::Yaw(random.Range(0.f, 360.f)));
-        object.Add<ModelRenderer>([&](ModelRenderer& renderer) { renderer.model = &model; });
+/// The tree with the most others around it.
+Vec3 FindDensestForest() {
+    const auto& trees = TransparentBehindFX::GetAll();
+    Vec3 densest;
+    int most = 0;
+    for (const TransparentBehindFX& tree : trees) {
+        const int count = trees.CountInRange(tree.Position(), kViewRadius);
+        if (count <= most) continue;
+        most = count;
+        densest = tree.Position();
     }
+    return densest;
 }
 
-/// Whole frames at 1280 by 720 with shadows, while the camera follows a run through the forest.
+/// Whole frames of the hosted game at 1280 by 720, with shadows and the HUD, while the player
+/// runs round a square in the densest forest.
 void RenderForest(benchmark::State& state) {
-    test::Devices devices;
-    PlantForest(devices.Add());
-    SceneObject& camera = Camera::Main()->Object();
-    Offscreen screen;
-    const auto frame = [&] {
-        const auto run = static_cast<float>(devices.Now()) * kRunSpeed;
-        camera.SetPosition(Quat::Yaw(run) * Vec3{60, 0, 0} + kFollowOffset);
-        devices.Step();
-        screen.Draw();
-    };
-    frame();  // compiles the shaders and paints the ground
+    test::Game game;
+    test::HudUser user(game, test::HostWilds(game, kSeed));
+    user.Carry({{"axe"}, {"wood", 12}, {"stick", 7}, {"flint", 3}, {"berries", 5}, {"torch"}});
+    user.player.PlaceAt(test::FindFreeSpot(FindDensestForest() + Vec3{-2, 0, -4}));
+    game.Run(2);
+    engine::Offscreen screen;
+    screen.Draw();  // compiles the shaders and paints the ground
 
+    const Key legs[] = {Key::W, Key::D, Key::S, Key::A};
     double triangles = 0;
+    int frame = 0;
     for (auto _ : state) {
-        frame();
+        // Each of the three runs one frame.
+        const Key key = legs[frame / kFramesPerLeg % std::size(legs)];
+        switch (frame++ % kFramesPerLeg) {
+            case 0: user.KeyDown(key); break;
+            case kFramesPerLeg - 1: user.KeyUp(key); break;
+            default: game.Step();
+        }
+        screen.Draw();
         triangles += screen.Counts().triangles;
     }
     state.counters["render_fps"] = {1, benchmark::Counter::kIsIterationInvariantRate};
@@ -60,10 +61,10 @@ void RenderForest(benchmark::State& state) {
 }
 BENCHMARK(RenderForest)
     ->Name("render_forest")
-    ->Iterations(300)
+    ->Iterations(8 * kFramesPerLeg)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace engine
+}  // namespace Thistlewake

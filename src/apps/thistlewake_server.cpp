@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
         .options = {
             {"-port=N", "the UDP port to listen on (7700)"},
             {"-save=NAME", "the world to load or create (a random name)"},
-            {"-scene=NAME", "the scene of a new world (Blank)"},
+            {"-scene=NAME", "the scene of a new world (Wilds)"},
             {"-wait=true|false", "take the world from the first player to join (true)"},
             {"-permanent=true|false", "keep running after 30 seconds without players (true)"},
             {"-game=ID", "the game's id in the lobby"},

@@ -37,7 +37,8 @@ public:
     /// A new device joins, as "guest1", "guest2" and so on, and everyone is ready.
     Device& Join(const std::string& character = "");
     /// A new device is a dedicated server with this command line. It has had its first frames.
-    Device& Serve(std::vector<std::string> arguments = {"-save=test", "-wait=false"});
+    Device& Serve(std::vector<std::string> arguments = {"-save=test", "-wait=false",
+                                                        "-scene=Blank"});
 
     // The same in steps, for a device that the test prepares or a start that may fail.
     /// Loads the device's saved `kWorld`, if it has one.

@@ -51,10 +51,10 @@ BiomeZone& LargestZone(std::string_view biome) {
 
 Vec3 FindFreeSpot(Vec3 near) {
     constexpr float kRoom = 1.2f;
+    constexpr auto kThingLayers = engine::LayerMask::Of(0, 10);
     for (float turn = 0; turn < 2000; ++turn) {
         const Vec3 spot = near + engine::Quat::Yaw(turn * 137.5f) * Vec3{0, 0, std::sqrt(turn) / 2};
-        const auto obstacles = engine::OverlapSphere(spot.WithY(1), kRoom, engine::LayerMask::Of(0),
-                                                     engine::Triggers::Ignore);
+        const auto obstacles = engine::OverlapSphere(spot.WithY(0.5f), kRoom, kThingLayers);
         if (IsLand(spot) && obstacles.empty()) return spot;
     }
     throw std::runtime_error("there is no room to stand");

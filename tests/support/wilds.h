@@ -16,7 +16,7 @@ Device& HostWilds(Game& game, int seed);
 Thistlewake::WorldGen::BiomeZone* ZoneAt(engine::Vec3 position);
 /// Throws when the world has no zone of that biome.
 Thistlewake::WorldGen::BiomeZone& LargestZone(std::string_view biome);
-/// The nearest place on land with nothing solid around it.
+/// The nearest place on land with nothing around it to bump into or to tap by mistake.
 engine::Vec3 FindFreeSpot(engine::Vec3 near);
 
 struct Shore {

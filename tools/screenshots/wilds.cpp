@@ -1,11 +1,12 @@
-#include <algorithm>
-
+#include "support/wilds.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/environment.h"
+#include "engine/graphics/screen.h"
+#include "engine/scene/scene.h"
 #include "picture.h"
 #include "player/controls/the_camera.h"
 #include "support/player.h"
-#include "support/wilds.h"
+#include "ui/the_ui.h"
 
 namespace {
 
@@ -69,8 +70,12 @@ PICTURE(wilds_coast) {
 PICTURE(wilds_map) {
     Wilds wilds;
     wilds.game.Run(2);
+    engine::SetScreenSize(1000, 1000);
+    TheUI::Get()->Object().SetActive(false);
     TheCamera::Get()->SetEnabled(false);
     engine::Camera& camera = *engine::Camera::Main();
+    camera.near_clip = 100;
+    camera.far_clip = 1000;
     camera.Object().SetPosition({0, 480, 0});
     camera.Object().SetRotation(engine::Quat::Euler(90, 0, 0));
     engine::Environment::Get().fog_start = 900;

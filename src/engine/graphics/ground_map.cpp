@@ -5,6 +5,7 @@
 
 #include "engine/graphics/noise.h"
 #include "engine/graphics/raster.h"
+#include "engine/os/parallel_for.h"
 
 namespace engine {
 namespace {
@@ -13,9 +14,16 @@ constexpr int kMaxCells = 1280;
 
 // In metres
 constexpr float kFinestCell = 0.16f;
-constexpr float kBeachWidth = 1.7f;
+constexpr float kNarrowestBeach = 1;
+constexpr float kWidestBeach = 2.9f;
 constexpr float kWidestSandbank = 1.1f;
 constexpr float kSandbankLength = 3.4f;
+constexpr float kWidestSeaBeach = 2.6f;
+constexpr float kSeaBeachLength = 9;
+/// Farther out, all water looks the same.
+constexpr float kSeaMargin = kWidestSandbank + kWidestSeaBeach + GroundMap::kShoreReach + 1;
+constexpr float kBeachLength = 9;
+constexpr float kStrayLength = 11;
 constexpr float kBorderBlur = 0.45f;
 constexpr float kBorderWander = 1.3f;
 constexpr float kWanderLength = 2.7f;
@@ -28,6 +36,15 @@ Vec2 FromAbove(Vec3 point) {
 
 Vec3 ToWorld(const Transform& place, Vec3 point) {
     return place.position + place.rotation * Scale(point, place.scale);
+}
+
+float BeachWidthAt(Vec2 point) {
+    return Lerp(kNarrowestBeach, kWidestBeach, Noise(point / kBeachLength, 8));
+}
+
+/// An offset of up to a half each way, which changes over about `length`.
+Vec2 Drift(Vec2 point, float length, int seed) {
+    return {Noise(point / length, seed) - 0.5f, Noise(point / length, seed + 1) - 0.5f};
 }
 
 /// Averages each value with `radius` neighbours on either side, along the rows and the columns.
@@ -84,15 +101,22 @@ GroundMap::GroundMap(std::span<const TerrainPatch> patches) {
 }
 
 void GroundMap::Measure(std::span<const TerrainPatch> patches) {
-    std::optional<Bounds> bounds;
+    std::optional<Bounds> bounds, land;
+    const auto include = [](std::optional<Bounds>& box, Vec3 point) {
+        if (!box) box = {point, point};
+        box->Include(point);
+    };
     for (const TerrainPatch& patch : patches) {
         for (const Vec3 vertex : patch.mesh->vertices) {
             const Vec3 point = ToWorld(patch.place, vertex);
-            if (!bounds) bounds = {point, point};
-            bounds->Include(point);
+            include(bounds, point);
+            if (patch.material->shader == Shader::Ground) include(land, point);
         }
     }
-    const Bounds all = bounds.value_or(Bounds{});
+    Bounds all = bounds.value_or(Bounds{});
+    land_bounds = land.value_or(all);
+    all = {Max(all.min, land_bounds.min - Vec3::One() * kSeaMargin),
+           Min(all.max, land_bounds.max + Vec3::One() * kSeaMargin)};
     const Vec2 size = FromAbove(all.Size());
     cell_size = std::max({kFinestCell, size.x / kMaxCells, size.y / kMaxCells});
     width = Clamp(CeilToInt(size.x / cell_size), 1, kMaxCells);
@@ -125,36 +149,42 @@ void GroundMap::Stamp(const TerrainPatch& patch) {
 std::vector<float> GroundMap::MeasureShores() const {
     std::vector<bool> marks;
     for (const Cell& cell : cells) marks.push_back(cell.material != kNothing && !LandOf(cell));
-    const float limit = (kShoreReach + kWidestSandbank) / cell_size + 1;
+    const float limit = kSeaMargin / cell_size;
     std::vector<float> inland = DistancesTo(marks, width, height, limit);
     marks.clear();
     for (const Cell& cell : cells) marks.push_back(LandOf(cell));
     const std::vector<float> offshore = DistancesTo(marks, width, height, limit);
 
-    // The meshes' edges run half a cell from the cells' middles. They are straight, so sandbanks
-    // push the waterline out from them.
+    // The meshes' edges run half a cell from the cells' middles.
     for (std::size_t i = 0; i < inland.size(); ++i) {
         inland[i] = (inland[i] > 0 ? inland[i] - 0.5f : 0.5f - offshore[i]) * cell_size;
-        if (inland[i] < kShoreReach) {
-            inland[i] += kWidestSandbank * Noise(MiddleOf(i) / kSandbankLength, 6);
-        }
+        if (inland[i] < 2 * kShoreReach) inland[i] += SandbankAt(MiddleOf(i));
     }
     Blur(inland, width, height, 1);
     return inland;
 }
 
+float GroundMap::SandbankAt(Vec2 point) const {
+    const Vec3 place{point.x, 0, point.y};
+    const float at_sea = (land_bounds.ClosestPoint(place) - place).Flat().Length();
+    const float sea_beach =
+        kWidestSeaBeach * SmoothStep(0.2f, 0.9f, Noise(point / kSeaBeachLength, 7));
+    return kWidestSandbank * Noise(point / kSandbankLength, 6) + std::min(1.2f * at_sea, sea_beach);
+}
+
 Bitmap GroundMap::Paint() const {
     const std::vector<float> inland = MeasureShores();
 
-    std::vector<Vec3> colors;
-    colors.reserve(cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const Material* land = LandAt(MiddleOf(i));
-        const Material& other =
-            cells[i].material == kNothing ? Material::Default() : materials[cells[i].material];
-        colors.push_back(land ? PaintLand(MiddleOf(i), *land, inland[i])
-                              : ToRgb(other.shore_color));
-    }
+    const Material& nothing = Material::Default();
+    std::vector<Vec3> colors(cells.size());
+    ParallelFor(height, [&](std::size_t row) {
+        for (std::size_t i = row * width; i < (row + 1) * width; ++i) {
+            const Material* land = LandAt(MiddleOf(i));
+            const Material& other =
+                cells[i].material == kNothing ? nothing : materials[cells[i].material];
+            colors[i] = land ? PaintLand(MiddleOf(i), *land, inland[i]) : ToRgb(other.shore_color);
+        }
+    });
     Blur(colors, width, height, std::max(RoundToInt(kBorderBlur / cell_size), 1));
 
     Bitmap bitmap(width, height);
@@ -169,7 +199,7 @@ Vec3 GroundMap::PaintLand(Vec2 point, const Material& material, float inland) co
     const float ragged = Noise(point / (kPatchSize / 4), 1) - 0.5f;
     const float patch = SmoothStep(0.42f, 0.66f, Noise(point / kPatchSize, 2) + ragged * 0.35f);
     const float shade = Lerp(0.92f, 1.05f, Noise(point / kShadeSize, 3));
-    const float beach = SmoothStep(kBeachWidth + 0.1f, kBeachWidth - 0.1f, inland + ragged * 1.2f);
+    const float beach = SmoothStep(0.1f, -0.1f, inland + ragged * 1.2f - BeachWidthAt(point));
     const Color soil = Lerp(material.color, material.second_color.value_or(material.color), patch);
     return Lerp(ToRgb(soil) * shade, ToRgb(material.shore_color), beach);
 }
@@ -179,7 +209,7 @@ std::optional<GroundMap::Spot> GroundMap::InlandAt(Vec2 point) const {
     const std::size_t index = IndexAt(point);
     const Material* land = LandAt(point);
     const float inland = Lerp(-kShoreReach, kShoreReach, picture->pixels[index].ToColor().a);
-    if (!land || inland < kBeachWidth) return std::nullopt;
+    if (!land || inland < BeachWidthAt(point)) return std::nullopt;
     return Spot{cells[index].height, land};
 }
 
@@ -197,10 +227,14 @@ std::size_t GroundMap::IndexAt(Vec2 point) const {
 const Material* GroundMap::LandAt(Vec2 point) const {
     const Material* own = LandOf(cells[IndexAt(point)]);
     if (!own) return nullptr;
-    const Vec2 wander{Noise(point / kWanderLength, 4) - 0.5f,
-                      Noise(point / kWanderLength, 5) - 0.5f};
-    const Material* beside = LandOf(cells[IndexAt(point + wander * kBorderWander)]);
-    return beside ? beside : own;
+    const Vec2 ragged = point + Drift(point, kWanderLength, 4) * kBorderWander;
+    const Material* beside = LandOf(cells[IndexAt(ragged)]);
+    if (!beside) beside = own;
+    if (beside->stray <= 0) return beside;
+
+    const Vec2 drift = Drift(point, kStrayLength, 30) + Drift(point, kStrayLength / 3, 32) / 3;
+    const Material* yonder = LandOf(cells[IndexAt(ragged + drift * (2 * beside->stray))]);
+    return yonder && yonder->stray > 0 ? yonder : beside;
 }
 
 const Material* GroundMap::LandOf(const Cell& cell) const {

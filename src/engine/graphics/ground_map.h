@@ -51,6 +51,8 @@ private:
     void Stamp(const TerrainPatch& patch);
     /// For each cell, how many metres inland it lies; on water, less than none.
     std::vector<float> MeasureShores() const;
+    /// How far the sand pushes the waterline out from the meshes' straight edges.
+    float SandbankAt(Vec2 point) const;
     Bitmap Paint() const;
     Vec3 PaintLand(Vec2 point, const Material& material, float inland) const;
 
@@ -61,6 +63,7 @@ private:
     const Material* LandOf(const Cell& cell) const;
 
     Rect area;
+    Bounds land_bounds;  ///< Water outside them is sea.
     float cell_size = 1;
     int width = 1;
     int height = 1;

@@ -35,6 +35,7 @@ void Material::Describe(Fields& fields) {
     fields("second_color", second_color);
     fields("shore_color", shore_color);
     fields("cover", cover);
+    fields("stray", stray);
 }
 
 void Material::OnLoaded() {

@@ -59,6 +59,9 @@ public:
     /// Ground: the colour of its beaches and banks. Water: that of its sandbanks.
     Color shore_color{0.90f, 0.82f, 0.60f};
     std::vector<GroundCover> cover;
+    /// Ground: how many metres its borders stray from the meshes' edges, towards ground that also
+    /// strays. For wide lands, not for paths.
+    float stray = 0;
 
     void Describe(Fields& fields) override;
 
@@ -82,7 +85,7 @@ public:
     bool IsBlended() const;
     bool IsTerrain() const { return shader == Shader::Ground || shader == Shader::Water; }
     int Queue() const { return render_queue < 0 ? kOpaqueQueue : render_queue; }
-    /// `color` as the keywords make it; none when the alpha test hides the surface.
+    /// `color` as the keywords make it; none when its alpha hides the surface.
     std::optional<Color> Tint() const;
 
     /// White, lit and opaque: what a renderer without a material of its own uses.

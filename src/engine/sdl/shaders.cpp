@@ -236,7 +236,8 @@ void main() {
     own = mix(own, vec3(0.93, 0.98, 0.97), max(foam * 0.85, ripples * 0.3));
 
     float shade = Shade(shadow_point) * ShadowWeight(shadow_point) * shallow.w;
-    vec3 color = Faded(own) * (sky_light + Sunlight(up) * (0.85 - 0.6 * shade)) +
+    float sun = mix(0.85 - 0.6 * shade, 1.0 - shade, sand);
+    vec3 color = Faded(own) * (sky_light + Sunlight(up) * sun) +
                  (0.25 + 0.6 * max(ripples, max(foam, sand))) * Lamplight(position, up);
     float glancing = 1.0 - Saturate(normalize(eye - position).y);
     color = mix(color, horizon, glancing * glancing * glancing * 0.5 * (1.0 - sand));

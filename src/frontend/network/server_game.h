@@ -19,7 +19,7 @@ public:
     std::string url = "127.0.0.1";  ///< Where clients reach this server.
     std::uint16_t port = 7700;
     std::string save;             ///< Made up when not given.
-    std::string scene = "Blank";  ///< Of a new world.
+    std::string scene = "Wilds";  ///< Of a new world.
     /// Whether it goes on without clients.
     bool permanent = true;
     /// Whether it takes its world from the first client.

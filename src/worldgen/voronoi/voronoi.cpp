@@ -63,6 +63,10 @@ std::vector<VoronoiCell> GenerateVoronoiDiagram(const Triangulation& mesh) {
             if (from != to) cells[cell_of[site]].edges.push_back({from, to, mesh.At(site)});
         }
     }
+    // A far site may have no edges but those of the hull.
+    for (int site = 0; site < std::ssize(cell_of); ++site) {
+        if (cell_of[site] == kNone) cells.push_back({.sitePos = mesh.At(site)});
+    }
     return cells;
 }
 

@@ -230,7 +230,7 @@ TEST(DedicatedServer, ReadsItsCommandLine) {
     game.Serve({});
     const ServerGame& plain = *ServerGame::Get();
     EXPECT_EQ(std::tie(plain.port, plain.url, plain.scene, plain.permanent, plain.wait_save),
-              std::tuple(7700, "127.0.0.1", "Blank", true, true));
+              std::tuple(7700, "127.0.0.1", "Wilds", true, true));
     EXPECT_THAT(plain.save, testing::MatchesRegex("[A-Za-z0-9]{9,14}"));
     engine::Runtime::Current().Quit();
     EXPECT_FALSE(SaveData::HasSave(plain.save)) << "a world that nobody named or played is no loss";
@@ -259,7 +259,7 @@ TEST(DedicatedServer, RefusesASaveOutsideItsFolderAndASceneItLacks) {
 TEST(DedicatedServer, SavesAndQuitsThirtySecondsAfterItsLastClient) {
     test::Game game;
     game.frame_time = 0.1;
-    auto& server = game.Serve({"-save=idle", "-wait=false", "-permanent=false"});
+    auto& server = game.Serve({"-save=idle", "-scene=Blank", "-wait=false", "-permanent=false"});
     game.Run(27);
     game.Join();
     game.Run(10);
