@@ -1,0 +1,148 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "engine/multiplayer/enet_host.h"
+#include "services/relay/relay_protocol.h"
+#include "services/relay/relay_server.h"
+#include "services/rooms/room_table.h"
+
+namespace services {
+namespace {
+
+namespace enet = engine::enet;
+using namespace std::chrono_literals;
+using Stopwatch = std::chrono::steady_clock;
+
+constexpr int kPeersInRoom = 8;
+constexpr auto kStateInterval = 50ms;
+constexpr int kStatesEach = 60;
+constexpr size_t kStateSize = 80;
+constexpr auto kMode = engine::DeliveryMode::Unreliable;
+
+/// One peer, with a socket of its own. As in the game, a guest's state goes to the host, which
+/// passes it on to the other guests: so most states cross the relay twice.
+class Peer {
+public:
+    Peer(const CreatedRoom& created, bool is_host)
+        : hello{created.room.room_id, is_host ? created.host_key : ""} {
+        const ENetAddress relay =
+            enet::ParseAddress("127.0.0.1", created.room.server_info.ports[0].port);
+        line = enet_host_connect(socket.get(), &relay, enet::kChannelCount, 0);
+    }
+
+    bool IsSeated() const { return seated; }
+
+    void SendState() {
+        const Stopwatch::time_point now = Stopwatch::now();
+        uint8_t state[kStateSize] = {};
+        std::memcpy(state, &now, sizeof now);
+        if (IsHost()) return SendToGuests(state, kHostTransportId);
+        Send(relay::Data{kHostTransportId, kMode, state}, kMode);
+    }
+
+    void Serve(std::vector<double>& delays_ms) {
+        for (ENetEvent event; enet_host_service(socket.get(), &event, 0) > 0;) {
+            if (event.type == ENET_EVENT_TYPE_CONNECT) Send(hello, engine::DeliveryMode::Reliable);
+            if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            Receive({event.packet->data, event.packet->dataLength}, delays_ms);
+            enet_packet_destroy(event.packet);
+        }
+    }
+
+private:
+    bool IsHost() const { return !hello.host_key.empty(); }
+    void Send(const auto& message, engine::DeliveryMode mode) {
+        enet::Send(*line, relay::Encode(message).Data(), mode);
+    }
+    void SendToGuests(std::span<const uint8_t> state, TransportId but) {
+        for (TransportId guest = 1; guest < kPeersInRoom; ++guest) {
+            if (guest != but) Send(relay::Data{guest, kMode, state}, kMode);
+        }
+    }
+
+    void Receive(std::span<const uint8_t> message, std::vector<double>& delays_ms) {
+        engine::BufferReader reader(message);
+        const auto kind = reader.Read<relay::Kind>();
+        seated = seated || kind == relay::Kind::Welcome;
+        if (kind != relay::Kind::Data) return;
+        const auto data = engine::ReadRecord<relay::Data>(reader);
+        Stopwatch::time_point sent;
+        std::memcpy(&sent, data.packet.data(), sizeof sent);
+        delays_ms.push_back(
+            std::chrono::duration<double, std::milli>(Stopwatch::now() - sent).count());
+        if (IsHost()) SendToGuests(data.packet, data.peer);
+    }
+
+    relay::Hello hello;
+    enet::HostPointer socket = enet::OpenHost(nullptr, 1);
+    ENetPeer* line;
+    bool seated = false;
+};
+
+struct Carried {
+    bool IsGood() const { return loss < 0.01 && p99_ms < 20; }
+
+    double loss = 1;
+    double p99_ms = 0;
+};
+
+/// From a state's being sent to its arriving at each of the seven others.
+Carried Carry(int room_count) {
+    RoomTable table;
+    const RelayServer relay(table, "127.0.0.1", 0);
+    table.SetRelay("", relay.Port());
+
+    std::vector<Peer> peers;
+    std::vector<double> delays_ms;
+    const auto serve_until = [&](Stopwatch::time_point limit, const auto& done) {
+        while (!done() && Stopwatch::now() < limit) {
+            for (Peer& peer : peers) peer.Serve(delays_ms);
+        }
+    };
+    std::vector<CreatedRoom> rooms;
+    for (int i = 0; i < room_count; ++i) rooms.push_back(table.Create({kPeersInRoom}));
+    for (int seat = 0; seat < kPeersInRoom; ++seat) {
+        for (const CreatedRoom& room : rooms) peers.emplace_back(room, seat == 0);
+        serve_until(Stopwatch::now() + 10s,
+                    [&] { return std::ranges::all_of(peers, &Peer::IsSeated); });
+    }
+
+    // The peers' turns are spread over the interval, as those of separate devices would be.
+    const size_t state_count = peers.size() * kStatesEach;
+    const size_t expected = state_count * (kPeersInRoom - 1);
+    const auto turn = Stopwatch::duration(kStateInterval) / std::ssize(peers);
+    const Stopwatch::time_point start = Stopwatch::now();
+    size_t sent = 0;
+    serve_until(start + kStateInterval * kStatesEach + 500ms, [&] {
+        for (; sent < state_count && start + turn * sent <= Stopwatch::now(); ++sent) {
+            peers[sent % peers.size()].SendState();
+        }
+        return delays_ms.size() == expected;
+    });
+    if (delays_ms.empty()) return {};
+    std::ranges::sort(delays_ms);
+    return {1 - static_cast<double>(delays_ms.size()) / expected,
+            delays_ms[delays_ms.size() * 99 / 100]};
+}
+
+/// The most rooms tried that the relay carries with under 1% loss and under 20 ms for 99 in 100.
+void RelayRooms(benchmark::State& state) {
+    for (auto _ : state) {
+        state.counters["relay_rooms"] = 0;
+        for (const int rooms : {100, 75, 50, 25, 10}) {
+            const Carried carried = Carry(rooms);
+            state.counters["relay_loss_percent"] = carried.loss * 100;
+            state.counters["relay_p99_ms"] = carried.p99_ms;
+            if (!carried.IsGood()) continue;
+            state.counters["relay_rooms"] = rooms;
+            break;
+        }
+    }
+}
+BENCHMARK(RelayRooms)->Name("relay_rooms")->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace services

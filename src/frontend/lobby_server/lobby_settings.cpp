@@ -1,0 +1,44 @@
+#include "frontend/lobby_server/lobby_settings.h"
+
+#include <stdexcept>
+
+#include "engine/os/command_line.h"
+#include "engine/scene/runtime.h"
+
+namespace Tarnwire {
+namespace {
+
+ServerType ReadType(const std::string& text) {
+    if (text == "dedicated") return ServerType::DedicatedServer;
+    if (text == "relay") return ServerType::RelayServer;
+    throw std::invalid_argument("-type= takes dedicated or relay");
+}
+
+void ReadPortRange(const std::string& text, NetworkData& data) {
+    const std::vector<std::string_view> ends = engine::Split(text, '-');
+    data.game_port_min = engine::ParseNumber<uint16_t>(ends.front()).value_or(0);
+    data.game_port_max = engine::ParseNumber<uint16_t>(ends.back()).value_or(0);
+    if (ends.size() > 2 || data.game_port_min == 0 || data.game_port_max == 0) {
+        throw std::invalid_argument("-game-ports= takes a range such as 7700-7799");
+    }
+}
+
+struct Overridden {
+    Overridden() {
+        const engine::CommandLine line(engine::Runtime::Current().options.arguments);
+        data.lobby_port = line.Number("port", 0, UINT16_MAX).value_or(data.lobby_port);
+        data.lobby_url = line.Text("url").value_or(data.lobby_url);
+        if (const auto type = line.Text("type")) data.lobby_game_type = ReadType(*type);
+        if (const auto range = line.Text("game-ports")) ReadPortRange(*range, data);
+    }
+
+    NetworkData data = engine::Load<NetworkData>("data/network");
+};
+
+}  // namespace
+
+const NetworkData& LobbySettings() {
+    return engine::Local<Overridden>().data;
+}
+
+}  // namespace Tarnwire

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "engine/scene/component.h"
+#include "net/lobby_records.h"
+
+namespace Tarnwire {
+
+class WebContext;
+class WebServer;
+
+/// The lobby: players meet in games over HTTP, and a dedicated game gets a server when its host
+/// starts it. Everything is kept in memory, and whoever falls silent is forgotten.
+class ServerLobby : public engine::Component {
+public:
+    using Player = std::shared_ptr<LobbyPlayer>;
+    using Game = std::shared_ptr<LobbyGame>;
+
+    struct ServerPlace {
+        std::string url;
+        uint16_t port = 0;
+    };
+
+    /// Ticks of about a second that a player or a game may be silent.
+    static constexpr uint64_t game_expiration = 60;
+
+    static ServerLobby* Get() { return engine::Instance<ServerLobby>(); }
+    static WebServer* Server();
+
+    /// Gives the new client id. It is the player's password, so nobody else is ever told it.
+    uint64_t CreatePlayer(Player player);
+    void RemovePlayer(const std::string& client_id) { player_list.Remove(client_id); }
+    Player GetPlayer(const std::string& client_id) const { return player_list.Get(client_id); }
+
+    /// None when there is no address and port for it.
+    Game CreateGame(ServerType type, const CreateGameData& data);
+    std::optional<ServerPlace> FindServer(ServerType type, const CreateGameData& data) const;
+    void StartGame(LobbyGame& game);
+    Game GetGame(const std::string& game_id) const { return games_list.Get(game_id); }
+    void OnServerEnd(const std::string& game_id) { RemoveGame(game_id); }
+
+    static bool CanJoinGame(const Player& player, const Game& game);
+    static bool CanStartGame(uint64_t client_id, const Game& game);
+    static void AddPlayerGame(const Player& player, const Game& game);
+    /// A game that its last player leaves is removed.
+    void RemovePlayerGame(const Player& player, const Game& game);
+    void RemovePlayerAllGames(const std::string& client_id);
+
+    static uint16_t GamePortMin();
+    static uint16_t GamePortMax();
+    static int GetMaxGames() { return GamePortMax() - GamePortMin() + 1; }
+
+private:
+    // server_lobby.cpp
+    void OnCreate() override;
+    void OnBegin() override;
+    void OnFrame() override;
+    void OnEnd() override;
+    void SlowUpdate();
+    void RemoveGame(const std::string& game_id);
+    void Touch(const auto& player_or_game) const {
+        if (player_or_game) player_or_game->last_update = server_tick;
+    }
+
+    // server_lobby_requests.cpp
+    struct Route;
+    static const Route kRoutes[];
+    void RegisterRequests(WebServer& server);
+    static void UnRegisterRequests(WebServer& server);
+    void ReceiveConnect(WebContext& context);
+    void ReceiveRefreshList(WebContext& context);
+    void ReceiveRefresh(WebContext& context);
+    void ReceiveCreate(WebContext& context);
+    void ReceiveJoin(WebContext& context);
+    void ReceiveQuit(WebContext& context);
+    void ReceiveStart(WebContext& context);
+    void ReceiveChat(WebContext& context);
+    void ReceiveKeep(WebContext& context);
+    Player Requester(const WebContext& context) const;
+    Game NamedGame(const WebContext& context) const;
+
+    engine::OrderedMap<std::string, Player> player_list;
+    engine::OrderedMap<std::string, Game> games_list;
+    std::set<uint16_t> used_ports;
+    uint64_t server_tick = 0;
+    float timer = 0;
+};
+
+}  // namespace Tarnwire

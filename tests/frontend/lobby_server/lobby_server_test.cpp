@@ -1,0 +1,233 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/assets/object_template.h"
+#include "engine/multiplayer/udp_transport.h"
+#include "engine/os/files.h"
+#include "engine/os/http_client.h"
+#include "engine/os/workers.h"
+#include "engine/scene/scene.h"
+#include "frontend/lobby_server/server_launcher.h"
+#include "frontend/lobby_server/server_lobby.h"
+#include "net/the_network.h"
+#include "net/web/web_server.h"
+#include "player/player_character.h"
+#include "support/game.h"
+#include "support/gestures.h"
+#include "support/services.h"
+
+namespace Tarnwire {
+namespace {
+
+using testing::ElementsAre;
+
+/// Speaks plain HTTP to a lobby, in this process or in another.
+class Lobby : public testing::Test {
+protected:
+    test::Device& Open(const std::string& settings = "", const std::string& type = "dedicated") {
+        test::Device& device = devices.Add({"-port=0", "-type=" + type});
+        device.WriteAsset("data/network", R"({"class": "NetworkData")" + settings + "}");
+        device.log->AllowErrors("Game Server can't be found");
+        engine::Scene::Current().LoadNow("ServerLobby");
+        devices.Step();
+        port = ServerLobby::Server()->Port();
+        return device;
+    }
+
+    engine::HttpResponse Post(const std::string& id, const std::string& path,
+                              const std::string& body) {
+        const engine::HttpRequest request{"POST",
+                                          engine::Format("http://127.0.0.1:{}/{}", port, path),
+                                          {{{"Authorization", id}}},
+                                          body};
+        // The frames are short meanwhile, so that a slow machine does not age the lobby.
+        const auto answer =
+            engine::RunOnWorker([request] { return engine::SendHttp(request, 60); });
+        const double frame_time = std::exchange(devices.frame_time, 1e-4);
+        engine::HttpResponse response = test::Await(devices, answer);
+        devices.frame_time = frame_time;
+        return response;
+    }
+    std::string Connect(const std::string& name) {
+        return Post("0", "connect", engine::ToJson(LobbyPlayer(name, ""))).body;
+    }
+    /// None for a reply that is not valid.
+    ServerLobby::Game Ask(const std::string& id, const std::string& path, const std::string& body) {
+        const GameRefresh reply = engine::FromJson<GameRefresh>(Post(id, path, body).body).value();
+        return reply.valid ? reply.game : nullptr;
+    }
+    ServerLobby::Game Create(const std::string& id, const std::string& body = "{}") {
+        return Ask(id, "create", body);
+    }
+
+    static std::vector<std::string> Names(const ServerLobby::Game& game) {
+        std::vector<std::string> names;
+        for (const auto& player : game->players) names.push_back(player->username);
+        return names;
+    }
+
+    test::Devices devices;
+    uint16_t port = 0;
+};
+
+TEST_F(Lobby, PlayersJoinChatAndQuitWithoutLearningEachOthersIds) {
+    Open();
+    const std::string ann = Connect("ann"), bob = Connect("bob"), cy = Connect("cy");
+    const std::string id = Create(ann, R"({"title": "Glade", "players_max": 2})")->game_id;
+    const auto joined = Ask(bob, "join", id);
+    EXPECT_THAT(Names(joined), ElementsAre("ann", "bob"));
+    EXPECT_EQ(joined->players[0]->client_id, 0u);
+    EXPECT_EQ(std::to_string(joined->players[1]->client_id), bob);
+    EXPECT_THAT(Post(bob, "refresh_list", "").body,
+                testing::AllOf(testing::HasSubstr("Glade"), testing::Not(testing::HasSubstr(ann))));
+    EXPECT_THAT(Names(Ask(cy, "join", id)), ElementsAre("ann", "bob"));
+
+    EXPECT_FALSE(Ask(cy, "chat", R"({"text": "let me in"})"));
+    for (int i = 0; i <= 20; ++i)
+        Ask(bob, "chat", engine::ToJson(ChatMsg("ann", std::to_string(i))));
+    const std::vector<ChatMsg> chats = Ask(ann, "chat", "nonsense")->chats;
+    ASSERT_EQ(chats.size(), 20u);
+    EXPECT_EQ(chats.front().text, "1");
+    EXPECT_EQ(chats.back().username, "bob");
+
+    for (const std::string& not_host : {bob, std::string("0")}) {
+        EXPECT_EQ(Ask(not_host, "start", id)->state, RoomState::Waiting);
+    }
+    const std::string ann_again = Connect("ann");
+    EXPECT_THAT(Names(Ask(ann_again, "join", id)), ElementsAre("bob", "ann"));
+    EXPECT_THAT(Names(Ask(bob, "quit", id)), ElementsAre("ann"));
+    EXPECT_TRUE(Ask(ann_again, "quit", id));
+    EXPECT_FALSE(Ask(bob, "refresh", id));
+}
+
+TEST_F(Lobby, RefusesWhatIsUnreadableUnsafeOrOneTooMany) {
+    Open(R"(, "game_port_min": 65534, "game_port_max": 65535)");
+    EXPECT_EQ(Post("0", "connect", "nonsense").status, 400);
+    const std::string ann = Connect("ann");
+    for (const char* bad :
+         {"", "[]", R"({"scene": "a\"b"})", R"({"savefile": "a/b"})", R"({"savefile": "a\\b"})",
+          R"({"savefile": ".."})", R"({"savefile": "a\u0000b"})"}) {
+        EXPECT_FALSE(Create(ann, bad)) << bad;
+    }
+    const auto first = Create(ann);
+    EXPECT_EQ(first->server_port, 65534);
+    EXPECT_EQ(Create(Connect("bob"))->server_port, 65535);
+    EXPECT_FALSE(Create(Connect("cy")));
+    Ask(ann, "quit", first->game_id);
+    EXPECT_EQ(Create(ann)->server_port, 65534);
+
+    Open(R"(, "lobby_max_rooms": 1)", "relay");
+    const std::string dee = Connect("dee");
+    EXPECT_FALSE(Create(dee));
+    EXPECT_EQ(Create(dee, R"({"host_ip": "10.0.0.5"})")->server_url, "10.0.0.5");
+    EXPECT_FALSE(Create(dee, R"({"host_ip": "10.0.0.5"})"));
+}
+
+TEST_F(Lobby, ForgetsTheSilentAndGamesWhoseServerCannotStart) {
+    test::Device& device = Open();
+    const ServerLobby& lobby = *ServerLobby::Get();
+    const std::string ann = Connect("ann"), bob = Connect("bob"), cy = Connect("cy");
+    const std::string kept = Create(ann)->game_id;
+    Ask(bob, "join", kept);
+    const std::string nobodys = Create("12345")->game_id;
+    const std::string doomed = Create(cy)->game_id;
+    EXPECT_EQ(Ask(cy, "start", doomed)->state, RoomState::Playing);
+    EXPECT_TRUE(device.log->Contains("Can't find game server executable"));
+
+    devices.Run(50);
+    EXPECT_FALSE(lobby.GetGame(nobodys));
+    EXPECT_FALSE(lobby.GetGame(doomed));
+    EXPECT_THAT(Names(lobby.GetGame(kept)), ElementsAre("ann", "bob"));
+    Post(bob, "keep", "");
+    devices.Run(50);
+    EXPECT_FALSE(lobby.GetPlayer(ann));
+    EXPECT_THAT(Names(lobby.GetGame(kept)), ElementsAre("bob"));
+    devices.Run(20);
+    EXPECT_FALSE(lobby.GetGame(kept));
+}
+
+TEST_F(Lobby, AGameThatCameThroughItSaysThatItIsStillThere) {
+    test::Game game;
+    test::Device& lobby = game.Add();
+    WebServer& server = engine::NewObject("Lobby").Add<WebServer>();
+    server.StartServer(0);
+    std::vector<uint64_t> keeps;
+    server.RegisterRequest("keep",
+                           [&](WebContext& context) { keeps.push_back(context.GetClientID()); });
+    game.WriteAsset(
+        "data/network",
+        engine::Format(R"({{"class": "NetworkData", "player_default": "templates/players/wren",
+                                        "lobby_url": "127.0.0.1", "lobby_port": {}}})",
+                       lobby([&] { return server.Port(); })));
+
+    game.StartHosting(game.Add());
+    const auto record = std::make_shared<LobbyGame>();
+    record->AddPlayer(std::make_shared<LobbyPlayer>("host", ""));
+    record->GetHost()->client_id = 77;
+    TheNetwork::Get()->SetLobbyGame(record);
+    game.Run(25);
+    ASSERT_TRUE(game.RunInRealTimeUntil([&] { return keeps.size() >= 2; }));
+    EXPECT_THAT(keeps, testing::Each(77u));
+}
+
+TEST(ServerLauncher, WritesTheServersCommandLine) {
+    EXPECT_THAT(
+        ServerLauncher::GetArguments({"42", "10.0.0.5", 7701, "W 1", "Forest"}),
+        ElementsAre("-batchmode", "-nographics", "-game=42", "-url=\"10.0.0.5\"", "-port=7701",
+                    "-scene=\"Forest\"", "-save=\"W 1\"", "-permanent=false", "-wait=true"));
+    EXPECT_THAT(ServerLauncher::GetArguments({}),
+                ElementsAre("-batchmode", "-nographics", "-permanent=false", "-wait=true"));
+}
+
+uint16_t FreeUdpPort() {
+    engine::UdpTransport probe;
+    probe.StartServer();
+    return probe.port;
+}
+
+TEST_F(Lobby, TheProgramLaunchesAServerThatIsPlayedOnAndQuitsWhenIdle) {
+    const test::TempFolder home;
+    const uint16_t game_port = FreeUdpPort();
+    test::Program lobby(
+        "thistlewake-lobby",
+        {"-port=0", "-type=dedicated", "-debug", engine::Format("-game-ports={}", game_port)},
+        home);
+    port = lobby.PortAfter("HTTP port ");
+    test::Hands hands(devices, devices.Add());
+    const std::string ann = Connect("ann"), bob = Connect("bob");
+    const std::string id = Create(ann, R"({"scene": "Blank", "savefile": "our glade"})")->game_id;
+    Ask(bob, "join", id);
+    EXPECT_EQ(Ask(bob, "chat", R"({"text": "ready"})")->chats.size(), 1u);
+    const auto game = Ask(ann, "start", id);
+    EXPECT_FALSE(Create(Connect("cy"))) << "the only port is taken";
+    ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return lobby.HasLogged("Completed Load"); }))
+        << lobby.log;
+
+    engine::Instantiate(engine::Load<engine::ObjectTemplate>("templates/managers/network"));
+    TheNetwork& network = *TheNetwork::Get();
+    network.JoinGame("ann", game->server_url, game->server_port);
+    ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return Thistlewake::PlayerCharacter::GetSelf(); }))
+        << (lobby.HasLogged(""), lobby.log);
+    const engine::Ref avatar = Thistlewake::PlayerCharacter::GetSelf();
+    const engine::Vec3 start = avatar->Position();
+    hands.KeyDown(engine::Key::W);
+    EXPECT_TRUE(
+        devices.RunInRealTimeUntil([&] { return (avatar->Position() - start).Length() > 3; }));
+    network.Disconnect();
+
+    // Asking keeps the game from expiring, so only the server's own end can remove it.
+    ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return !Ask(ann, "refresh", id); }, 120));
+    EXPECT_TRUE(engine::FileExists(home / "thistlewake/our glade.world"));
+
+    // The port is free again, and a server that goes down with the lobby saves first.
+    Ask(ann, "start", Create(ann, R"({"scene": "Blank", "savefile": "second"})")->game_id);
+    ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return lobby.HasLogged("New Game: second"); }))
+        << lobby.log;
+    lobby.process.Terminate();
+    ASSERT_TRUE(lobby.process.Wait(60));
+    EXPECT_EQ(lobby.process.ExitCode(), 0);
+    EXPECT_TRUE(engine::FileExists(home / "thistlewake/second.world"));
+}
+
+}  // namespace
+}  // namespace Tarnwire

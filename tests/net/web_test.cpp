@@ -1,0 +1,215 @@
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include "engine/os/descriptor.h"
+#include "engine/os/http_client.h"
+#include "engine/os/workers.h"
+#include "engine/scene/scene.h"
+#include "net/lobby_records.h"
+#include "net/network_addresses.h"
+#include "net/the_network.h"
+#include "net/web/web_client.h"
+#include "net/web/web_server.h"
+#include "support/services.h"
+
+namespace Tarnwire {
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+engine::Descriptor Dial(uint16_t port, std::string_view bytes) {
+    engine::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const sockaddr_in address{AF_INET, htons(port), {htonl(INADDR_LOOPBACK)}};
+    EXPECT_EQ(connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
+              0);
+    send(socket.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    return socket;
+}
+
+std::string ReadToEnd(const engine::Descriptor& socket) {
+    std::string answer;
+    char chunk[4096];
+    for (ssize_t count; (count = recv(socket.Get(), chunk, sizeof chunk, 0)) > 0;)
+        answer.append(chunk, count);
+    return answer;
+}
+
+engine::HttpResponse AnswerWithSize(const engine::HttpRequest& request) {
+    return {200, engine::Format("got {}", request.body.size())};
+}
+
+TEST(Http, BodiesAreBoundedHoweverTheyComeAndNonsenseIsRefused) {
+    const engine::HttpServer server({.address = "127.0.0.1"}, AnswerWithSize);
+    const auto plain = [](size_t size) {
+        return engine::Format("Content-Length: {}\r\n\r\n{}", size, std::string(size, 'x'));
+    };
+    const auto chunked = [](size_t size) {
+        return engine::Format("Transfer-Encoding: chunked\r\n\r\n1\r\nx\r\n{:x}\r\n{}\r\n0\r\n\r\n",
+                              size - 1, std::string(size - 1, 'x'));
+    };
+    const std::pair<std::string, const char*> cases[] = {
+        {plain(65536), "got 65536"},
+        {plain(65537), "HTTP/1.1 413"},
+        {plain(2'000'000), "HTTP/1.1 413"},
+        {chunked(65536), "got 65536"},
+        {chunked(65537), "HTTP/1.1 413"},
+        {"\r\n", "got 0"},
+        {"Content-Type: multipart/form-data; boundary=b\r\n" + plain(3), "got 3"},
+        {"Content-Length: -1\r\n\r\n", "HTTP/1.1 400"},
+        {"Transfer-Encoding: chunked\r\n\r\nzz\r\n", "HTTP/1.1 400"},
+        {"Endless: " + std::string(100'000, 'x'), "HTTP/1.1 400"},
+    };
+    for (const auto& [rest, expected] : cases) {
+        EXPECT_THAT(ReadToEnd(Dial(server.Port(), "POST /x HTTP/1.1\r\n" + rest)),
+                    HasSubstr(expected))
+            << rest.substr(0, 60);
+    }
+    EXPECT_THROW(
+        engine::HttpServer({.address = "127.0.0.1", .port = server.Port()}, AnswerWithSize),
+        engine::HttpError);
+}
+
+TEST(Http, StalledClientsHoldUpNobodyAndAreLetGo) {
+    const engine::HttpServer patient({.address = "127.0.0.1", .patience = 600}, AnswerWithSize);
+    std::vector<engine::Descriptor> stalled;
+    for (int i = 0; i < 300; ++i) stalled.push_back(Dial(patient.Port(), "POST /x HT"));
+    const std::string url = engine::Format("http://127.0.0.1:{}", patient.Port());
+    EXPECT_EQ(engine::SendHttp({.target = url}, 60).body, "got 0");
+
+    const engine::HttpServer hasty({.address = "127.0.0.1", .patience = 0.1}, AnswerWithSize);
+    EXPECT_THAT(ReadToEnd(Dial(hasty.Port(), "POST /x HTTP/1.1\r\nContent-Length: 9\r\n\r\nx")),
+                testing::Not(HasSubstr("got")));
+}
+
+class Web : public testing::Test {
+protected:
+    Web() {
+        server.StartServer(0);
+        client.SetDefaultUrl("127.0.0.1", server.Port());
+    }
+
+    WebResponse Ask(const std::function<void(WebCallback)>& send) {
+        const engine::Future<WebResponse> answer;
+        send([answer](const WebResponse& response) { answer.Resolve(response); });
+        return test::Await(devices, answer);
+    }
+    WebResponse Get(const std::string& path) {
+        return Ask([&](WebCallback done) { client.Send(path, done); });
+    }
+
+    test::Devices devices;
+    test::Device& device = devices.Add();
+    WebServer& server = engine::NewObject("Server").Add<WebServer>();
+    WebClient& client = engine::NewObject("Client").Add<WebClient>();
+};
+
+TEST_F(Web, RecordsNumbersAndTheClientIdMakeTheRoundTrip) {
+    server.RegisterRequest("chat", [](WebContext& context) {
+        context.SendResponse(
+            ChatMsg(std::to_string(context.GetClientID()), context.GetData<ChatMsg>().text));
+    });
+    server.RegisterRequest(
+        "next", [](WebContext& context) { context.SendResponse(context.GetInt64() + 1); });
+    server.RegisterRequest("upload",
+                           [](WebContext& context) { context.SendResponse(context.data); });
+    client.SetClientID(UINT64_MAX);
+
+    EXPECT_EQ(Ask([&](auto done) { client.Send("chat", ChatMsg("", "héllo \"you\""), done); }).data,
+              R"({"username":"18446744073709551615","text":"héllo \"you\""})");
+    EXPECT_EQ(Ask([&](auto done) { client.Send("next", uint64_t{41}, done); }).GetInt64(), 42u);
+    EXPECT_EQ(Ask([&](auto done) {
+                  client.SendGetJsonRequest(client.Url() + "/next", "41", done);
+              }).GetInt(),
+              1);
+    const uint8_t image[] = {'P', 'N', 'G'};
+    EXPECT_THAT(Ask([&](auto done) {
+                    client.SendUploadRequest(client.Url() + "/upload", "a", image, done);
+                }).data,
+                HasSubstr("filename=\"file.png\"\r\nContent-Type: image/png\r\n\r\nPNG\r\n--"));
+}
+
+TEST_F(Web, EveryFailureEndsInOneCallback) {
+    server.RegisterRequest("no", [](WebContext& context) {
+        context.SendError("never");
+        context.SendResponse("well, perhaps");
+    });
+    std::optional<std::string> query;
+    server.onReceive.Subscribe([&](WebContext& context) { query = context.GetQuery("a b"); });
+
+    const WebResponse refusal = Get("no");
+    EXPECT_EQ(std::tie(refusal.success, refusal.status, refusal.data),
+              std::tuple(false, 400, "never"));
+    EXPECT_TRUE(device.log->Contains("already answered"));
+    EXPECT_EQ(Get("No").status, 404);
+    EXPECT_EQ(Get("no?x&a+b=%c3%a9%2").status, 404);
+    EXPECT_EQ(query, "é%2");
+
+    // A server that speaks no TLS, and then none at all.
+    EXPECT_EQ(Ask([&](auto done) {
+                  WebTool::SendRequest(
+                      WebRequest::Create(engine::Replace(client.Url(), "http:", "https:"), 1),
+                      done);
+              }).status,
+              0);
+    server.Clear();
+    EXPECT_THAT(Get("no").error, StartsWith("Cannot connect"));
+    EXPECT_TRUE(device.log->Contains("Cannot connect"));
+}
+
+TEST_F(Web, AnAnswerMayWaitButNotBeyondTheTimeOutOrTheServer) {
+    std::vector<WebContext> kept;
+    server.RegisterRequest("later", [&](WebContext& context) { kept.push_back(context); });
+    EXPECT_THAT(Ask([&](auto done) {
+                    WebTool::SendRequest(WebRequest::Create(client.Url() + "/later", 1), done);
+                }).error,
+                StartsWith("No answer"));
+
+    EXPECT_EQ(Ask([&](auto done) {
+                  client.Send("later", done);
+                  devices.RunInRealTimeUntil([&] { return kept.size() == 2; });
+                  server.Clear();
+              }).status,
+              200);
+}
+
+TEST_F(Web, ThePublicAddressIsAskedOnlyOfAServiceThatIsSet) {
+    server.RegisterRequest("", [](WebContext& context) { context.SendResponse("203.0.113.9\n"); });
+    NetworkData& settings = engine::Local<NetworkData>();
+    engine::NewObject("Network").Add<TheNetwork>();
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""}, {client.Url(), "203.0.113.9"}, {client.Url() + "/gone", ""}};
+    for (const auto& [url, expected] : cases) {
+        settings.public_ip_url = url;
+        const engine::Future<std::string> address;
+        NetworkTool::GetOnlineIp([&](const std::string& text) { address.Resolve(text); });
+        EXPECT_EQ(test::Await(devices, address), expected);
+    }
+}
+
+TEST(JsonBodies, HaveTheirFixedFormAndRefuseWhatDoesNotFit) {
+    EXPECT_EQ(WebTool::ToJson(GameRefresh()),
+              R"({"valid":false,"game":{"type":0,"game_id":"","server_url":"","server_port":0,)"
+              R"("state":0,"last_update":0,"scene":"","save":"","title":"","join_code":"",)"
+              R"("chats":[],"players":[],"players_max":8,"player_count":0}})");
+
+    const auto game = engine::FromJson<LobbyGame>(
+        R"({"new": [1], "title": null, "state": 20, "players": [{"client_id": 18446744073709551615}]})");
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->state, RoomState::Playing);
+    EXPECT_EQ(game->players_max, 8);
+    EXPECT_TRUE(game->IsHost(UINT64_MAX));
+
+    for (const std::string& bad : std::vector<std::string>{
+             "", "[]", "{", R"({"server_port": 65536})", R"({"last_update": -1})",
+             R"({"title": 3})", R"({"players": [null]})", std::string(60'000, '[')}) {
+        EXPECT_FALSE(engine::FromJson<LobbyGame>(bad)) << bad.substr(0, 40);
+    }
+    EXPECT_EQ(WebTool::JsonToArray<ChatMsg>(R"([{"text": "a"}, {}])").list.size(), 2u);
+    EXPECT_TRUE(WebTool::JsonToArray<ChatMsg>("nonsense").list.empty());
+}
+
+}  // namespace
+}  // namespace Tarnwire

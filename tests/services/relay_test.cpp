@@ -1,0 +1,296 @@
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include "services/account.h"
+#include "services/relay/relay_transport.h"
+#include "services/relay/switchboard.h"
+#include "services/rooms/room_client.h"
+#include "services/service_settings.h"
+#include "support/bare_game.h"
+#include "support/services.h"
+
+namespace services {
+namespace {
+
+using engine::DeliveryMode;
+using Kind = engine::TransportEvent::Kind;
+using testing::ElementsAre;
+
+/// A device with a bare relay transport, and all that it has been told.
+struct End {
+    void Poll() {
+        transport.Flush();
+        while (auto event = transport.Poll()) events.push_back(std::move(*event));
+    }
+    int Count(Kind kind) const {
+        return std::ranges::count(events, kind, &engine::TransportEvent::kind);
+    }
+
+    test::Device& device;
+    RelayTransport transport = {};
+    std::vector<engine::TransportEvent> events = {};
+};
+
+class Relay : public testing::Test {
+protected:
+    Relay() {
+        devices.onStep.Subscribe([this] {
+            for (End& end : ends) end.device([&] { end.Poll(); });
+        });
+    }
+
+    template <class T>
+    T Await(const engine::Future<T>& future) {
+        return test::Await(devices, future);
+    }
+    bool Until(engine::FunctionRef<bool()> done) { return devices.RunInRealTimeUntil(done); }
+    bool UntilPlayers(const Room& room, uint32_t count) {
+        return Until(
+            [&] { return Await(RoomClient::QueryRoom(room.room_id)).player_count == count; });
+    }
+
+    End& Host(Room& room, const CreateRoomRequest& request = {}) {
+        End& host = ends.emplace_back(devices.Add());
+        room = Await(RoomClient::CreateRoom(request));
+        host.transport.SetRoomData(room);
+        host.transport.StartServer();
+        EXPECT_TRUE(Until([&] { return !host.transport.RoomInfo().players.empty(); }));
+        return host;
+    }
+    End& Join(const Room& room, const std::string& name = "guest") {
+        End& guest = ends.emplace_back(devices.Add());
+        guest.transport.SetPlayerData("id", name);
+        guest.transport.SetRoomData(room);
+        guest.transport.StartClient();
+        EXPECT_TRUE(Until([&] { return !guest.events.empty(); }));
+        return guest;
+    }
+
+    test::Devices devices;
+    test::Services services{devices};
+    std::deque<End> ends;
+};
+
+TEST_F(Relay, ARoomIsOpenToOthersOnlyWhileItsHostIsThere) {
+    End& host = ends.emplace_back(devices.Add());
+    const Room room = Await(RoomClient::CreateRoom({4, "owner", "Glade", {{"player_0", "{}"}}}));
+    EXPECT_EQ(room.status, RoomStatus::ServerAllocated);
+    EXPECT_THAT(room.room_code, testing::MatchesRegex("[2-9B-Z]{6}"));
+    test::Device& other = devices.Add();
+    EXPECT_EQ(Await(RoomClient::QueryRoomByCode(room.room_code)).code, 404u);
+    EXPECT_TRUE(Await(RoomClient::ListRooms({})).rooms.empty());
+
+    host.transport.SetRoomData(room);
+    host.device([&] { host.transport.StartServer(); });
+    ASSERT_TRUE(UntilPlayers(room, 1));
+    const Room found =
+        Await(RoomClient::QueryRoomByCode(" " + engine::ToLower(room.room_code).insert(3, "-")));
+    EXPECT_EQ(std::tie(found.room_id, found.status, found.max_players),
+              std::tuple(room.room_id, RoomStatus::Ready, 4));
+    EXPECT_EQ(found.custom_properties.Get("player_0"), "{}");
+    EXPECT_EQ(Await(RoomClient::ChangeRoomStatus(room.room_id, RoomStatus::Closed)).code, 403u);
+    End& guest = Join(found);
+
+    host.transport.Shutdown();
+    ASSERT_TRUE(Until([&] { return guest.Count(Kind::Disconnected) == 1; }));
+    EXPECT_EQ(guest.transport.Refusal(), "The host has left");
+    other.Use();
+    EXPECT_EQ(Await(RoomClient::QueryRoom(room.room_id)).code, 404u);
+
+    host.device([&] { host.transport.StartServer(); });  // as it does between lobby and game
+    ASSERT_TRUE(UntilPlayers(room, 1));
+    host.transport.Shutdown();
+    ASSERT_TRUE(UntilPlayers(room, 0));
+    services.Rooms().Advance(RoomTable::kSecondsWithoutHost + 1);
+    EXPECT_FALSE(services.Rooms().IsOpen(room.room_id));
+}
+
+TEST_F(Relay, ListsAreFilteredAndPagedAndShowNoPrivateRoom) {
+    Room running, room;
+    Host(room, {.owner_id = "ann", .name = "Ann's glade"});
+    Host(room, {.name = "Hidden glade", .visibility = RoomVisibility::Private});
+    Host(running, {.owner_id = "bob", .name = "Bob's marsh"});
+    EXPECT_EQ(Await(RoomClient::ChangeRoomStatus(running.room_id, RoomStatus::Running)).code, 0u);
+
+    const std::pair<ListRoomsRequest, std::string> cases[] = {
+        {{}, "annbob"},
+        {{.start = 1}, "bob"},
+        {{.count = 1}, "ann"},
+        {{.statuses = {RoomStatus::Running}}, "bob"},
+        {{.owner_id = "ann"}, "ann"},
+        {{.name = "marsh"}, "bob"},
+    };
+    for (const auto& [request, expected] : cases) {
+        std::string owners;
+        for (const Room& listed : Await(RoomClient::ListRooms(request)).rooms)
+            owners += listed.owner_id;
+        EXPECT_EQ(owners, expected);
+    }
+    EXPECT_TRUE(
+        Await(RoomClient::ListRooms({.visibility = RoomVisibility::Private})).rooms.empty());
+    EXPECT_EQ(Await(RoomClient::CreateRoom({.max_players = 0})).code, 400u);
+}
+
+TEST_F(Relay, CarriesEveryModeAndTheLargestPacketPastStrayDatagrams) {
+    Room room;
+    End& host = Host(room);
+    End& guest = Join(room);
+    ASSERT_TRUE(Until([&] { return host.Count(Kind::Connected) == 1; }));
+
+    const engine::Descriptor stray(socket(AF_INET, SOCK_DGRAM, 0));
+    const sockaddr_in relay{AF_INET, htons(room.relay_port), {htonl(INADDR_LOOPBACK)}};
+    for (int i = 0; i < 200; ++i) {
+        std::vector<uint8_t> noise(i);
+        for (uint8_t& byte : noise) byte = static_cast<uint8_t>(engine::Rng().Next());
+        sendto(stray.Get(), noise.data(), noise.size(), 0,
+               reinterpret_cast<const sockaddr*>(&relay), sizeof relay);
+    }
+
+    for (uint8_t mode = 0; IsValid(DeliveryMode{mode}); ++mode) {
+        const std::vector<uint8_t> packet(3000, mode);
+        ASSERT_TRUE(Until([&] {  // again and again, since some modes promise nothing
+            guest.transport.Send(guest.events[0].connection, packet, DeliveryMode{mode});
+            host.transport.Send(host.events[0].connection, packet, DeliveryMode{mode});
+            return host.events.back().packet == packet && guest.events.back().packet == packet;
+        }));
+    }
+    const std::vector<uint8_t> world(engine::kMaxPacketSize, 'w');
+    host.transport.Send(host.events[0].connection, world,
+                        DeliveryMode::ReliableFragmentedSequenced);
+    ASSERT_TRUE(Until([&] { return guest.events.back().packet.size() == world.size(); }));
+    EXPECT_TRUE(guest.events.back().packet == world);
+}
+
+TEST_F(Relay, TellsOfComingsAndGoingsAFullRoomAndItsOwnEnd) {
+    Room room;
+    End& host = Host(room, {.max_players = 2});
+    std::vector<std::string> news;
+    host.transport.onPlayerEnter.Subscribe([&](const RelayPlayer& player) {
+        news.push_back(engine::Format("+{} {}", player.name, player.transport_id));
+    });
+    host.transport.onPlayerLeave.Subscribe(
+        [&](const RelayPlayer& player) { news.push_back("-" + player.name); });
+
+    End& ann = Join(room, "ann");
+    End& late = Join(room);
+    ASSERT_EQ(late.events[0].kind, Kind::Disconnected);
+    EXPECT_EQ(late.transport.Refusal(), "The room is full");
+    host.transport.UpdateRoomProperties({{"player_1", "ann"}});
+    ASSERT_TRUE(
+        Until([&] { return ann.transport.RoomInfo().custom_properties.Contains("player_1"); }));
+
+    host.transport.Disconnect(1);
+    ASSERT_TRUE(Until([&] { return ann.Count(Kind::Disconnected) == 1; }));
+    End& bob = Join(room, "bob");
+    ASSERT_TRUE(Until([&] { return news.size() == 3; }));
+    EXPECT_THAT(news, ElementsAre("+ann 1", "-ann", "+bob 2"));
+
+    services.Stop();
+    ASSERT_TRUE(Until(
+        [&] { return bob.Count(Kind::Disconnected) && host.Count(Kind::Disconnected) == 2; }));
+    EXPECT_EQ(host.events.back().connection, engine::Transport::kWholeTransport);
+    EXPECT_EQ(Await(RoomClient::ListRooms({})).code, RoomClient::kUnreachable);
+}
+
+TEST_F(Relay, AnAllocationNeedsASignInAndIsJoinedByItsCode) {
+    End& host = ends.emplace_back(devices.Add());
+    EXPECT_THROW(Await(AllocationClient::CreateAllocation(3)), ClientError);
+    Await(Account::Get().SignInAnonymously());
+    const Allocation made = Await(AllocationClient::CreateAllocation(3));
+    const std::string code = Await(AllocationClient::GetJoinCode(made.allocation_id));
+    ASSERT_EQ(made.endpoints.size(), 1u);
+    const Room room = Await(RoomClient::QueryRoom(made.allocation_id));
+    host.transport.SetRoomData(room);
+    host.transport.StartServer();
+    ASSERT_TRUE(UntilPlayers(room, 1));
+
+    devices.Add();
+    Await(Account::Get().SignInAnonymously());
+    const Allocation joined = Await(AllocationClient::JoinAllocation(code));
+    EXPECT_EQ(joined.allocation_id_bytes, made.allocation_id_bytes);
+    EXPECT_EQ(joined.endpoints.at(0).port, room.relay_port);
+    EXPECT_TRUE(joined.key.empty());
+    EXPECT_TRUE(Await(RoomClient::ListRooms({})).rooms.empty());
+}
+
+TEST_F(Relay, ANetworkGameReachesReadyThroughIt) {
+    test::BareGame game(devices);
+    test::Peer& host = game.Add();
+    host.world.assign(500'000, 'w');
+    const Room room = Await(RoomClient::CreateRoom({}));
+    host->HostRelayGame("1", "host", &room);
+    host->SetWorldReceived(true);
+    host->LoadScene("NetMeadow");
+    ASSERT_TRUE(UntilPlayers(room, 1));
+
+    const test::Peer& guest = game.Add();
+    const Room found = Await(RoomClient::QueryRoomByCode(room.room_code));
+    guest->JoinRelayGame("2", "Ann", &found);
+    ASSERT_TRUE(Until([&] { return guest->IsReady() && guest.AvatarOf(host); }));
+    EXPECT_TRUE(guest.world == host.world);
+    host->Disconnect();
+    EXPECT_TRUE(Until([&] { return !guest->IsActive(); }));
+}
+
+TEST(ServiceUrl, ComesFromTheCommandLineAndWithoutOneNothingWaits) {
+    test::Devices devices;
+    devices.Add({"-services=https://example.test/play/"});
+    EXPECT_EQ(ServiceUrl(), "https://example.test/play");
+    devices.Add({"-services="});
+    EXPECT_TRUE(RoomClient::ListRooms({}).IsReady());
+}
+
+/// Notes what the switchboard does.
+struct NotedLines final : Switchboard::Lines {
+    void Send(Switchboard::Link to, std::span<const uint8_t> message, DeliveryMode) override {
+        engine::BufferReader reader(message);
+        const bool is_data = reader.Read<relay::Kind>() == relay::Kind::Data;
+        notes.push_back(is_data ? engine::Format("{} hears {}", to, reader.Read<TransportId>())
+                                : engine::Format("{} is told", to));
+    }
+    void HangUp(Switchboard::Link link) override {
+        notes.push_back(engine::Format("{} goes", link));
+    }
+
+    std::vector<std::string> notes;
+};
+
+TEST(Switchboard, NobodySendsAsAnotherOrIntoAnotherRoomOrActsAsHost) {
+    RoomTable table;
+    NotedLines lines;
+    Switchboard board(table, lines);
+    const auto say = [&](Switchboard::Link from, const auto& message) {
+        lines.notes.clear();
+        board.Receive(from, relay::Encode(message).Data());
+        return lines.notes;
+    };
+    const CreatedRoom ours = table.Create({});
+    const CreatedRoom theirs = table.Create({});
+    const std::string& id = ours.room.room_id;
+    say(10, relay::Hello{id, ours.host_key});
+    say(11, relay::Hello{id});
+    say(12, relay::Hello{id});
+    say(20, relay::Hello{theirs.room.room_id, theirs.host_key});
+
+    EXPECT_THAT(say(12, relay::Data{0}), ElementsAre("10 hears 2"));
+    EXPECT_THAT(say(10, relay::Data{1}), ElementsAre("11 hears 0"));
+    EXPECT_THAT(say(30, relay::Hello{id, theirs.host_key}), ElementsAre("30 is told", "30 goes"));
+    for (const auto& notes :
+         {say(12, relay::Data{1}), say(20, relay::Data{1}), say(31, relay::Data{0}),
+          say(12, relay::Data{0, DeliveryMode{9}}), say(12, relay::Left{1}),
+          say(20, relay::Left{1}), say(12, relay::Hello{theirs.room.room_id}),
+          say(12, relay::RoomProperties{{{"mine", "now"}}})}) {
+        EXPECT_THAT(notes, testing::IsEmpty());
+    }
+
+    table.ChangeStatus({.room_id = theirs.room.room_id,
+                        .host_key = theirs.host_key,
+                        .status = RoomStatus::Closed});
+    board.EmptyClosedRooms();
+    EXPECT_THAT(lines.notes, ElementsAre("20 is told", "20 goes"));
+}
+
+}  // namespace
+}  // namespace services
