@@ -149,6 +149,8 @@ void TheGame::SetPaused(bool by_player, bool by_script) {
 }
 
 void TheGame::WatchForGameOver() {
+    // A dedicated server has nobody to tell, and its world must go on for whoever comes next.
+    if (!TheNetwork::Get()->IsClient()) return;
     if (PlayerCharacter::CountAll() == 0 || PlayerCharacter::CountAlive() > 0) return;
     death_timer += engine::FrameTime();
     if (death_timer <= kSecondsToGameOver) return;
@@ -179,7 +181,7 @@ void TheGame::ShareClock(const SaveData& world) {
 
 void TheGame::ReceiveRefresh(const RefreshGameTime& refresh) {
     SaveData* world = SaveData::Get();
-    if (!world || !std::isfinite(refresh.day_time)) return;
+    if (!world || !(refresh.day_time >= 0 && refresh.day_time < kHoursPerDay)) return;
     world->day = refresh.day;
     world->day_time = refresh.day_time;
 }

@@ -2,6 +2,7 @@
 
 #include "core/data/game_data.h"
 #include "core/save/save_data.h"
+#include "core/save/save_names.h"
 #include "core/save/save_system.h"
 #include "core/save/setting_data.h"
 #include "core/scene/scene_nav.h"
@@ -80,8 +81,13 @@ void TheGame::Save() {
 
 void TheGame::SaveLocal() {
     if (!SaveData::IsLoaded()) return;
+    const SaveData& world = *SaveData::Get();
+    // A guest may well have a world of its own by the name of the host's.
+    const std::string name = TheNetwork::Get()->IsServer()
+                                 ? world.filename
+                                 : NameThatSparesOtherWorlds(world, world.filename);
     is_saving = true;
-    Save(std::string(SaveData::Get()->filename));
+    Save(name);
     is_saving = false;
 }
 

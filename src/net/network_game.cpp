@@ -17,21 +17,35 @@ constexpr float kKeepAliveInterval = 10;
 /// The distance to the nearest player when there is none, or none nearer.
 constexpr float kFarthestPlayer = 999;
 
-bool IsReadyServer() {
-    const TheNetwork* network = TheNetwork::Get();
-    return network && network->IsServer() && network->IsReady();
-}
-
 /// A client that is not ready may lack the scene objects that a list names, and would make second
 /// ones from their templates. It misses nothing: it is sent everything once it is ready.
 bool TakesListsFrom(uint64_t sender) {
-    const TheNetwork& network = *TheNetwork::Get();
-    return !network.IsServer() && sender == kServerId && network.IsReady();
+    return !NetworkGame::IsServer() && sender == kServerId && NetworkGame::IsReady();
 }
 
 }  // namespace
 
 REGISTER_TYPE(NetworkGame);
+
+bool NetworkGame::IsServer() {
+    return TheNetwork::Get() && TheNetwork::Get()->IsServer();
+}
+
+bool NetworkGame::IsClient() {
+    return TheNetwork::Get() && TheNetwork::Get()->IsClient();
+}
+
+bool NetworkGame::IsReady() {
+    return TheNetwork::Get() && TheNetwork::Get()->IsReady();
+}
+
+bool NetworkGame::IsOnline() {
+    return TheNetwork::Get() && TheNetwork::Get()->online;
+}
+
+NetworkMessaging* NetworkGame::Messaging() {
+    return NetworkMessaging::Get();
+}
 
 void NetworkGame::OnAttach() {
     engine::Instance<NetworkGame>() = this;
@@ -41,19 +55,19 @@ void NetworkGame::OnBegin() {
     TheNetwork* network = TheNetwork::Get();
     if (!network) return;
     Listen();
-    network->onConnect.Subscribe(*this,
-                                 &NetworkGame::Listen);  // the game may start after its scene
+    // The game may start after its scene.
+    network->onConnect.Subscribe(*this, &NetworkGame::Listen);
     network->onTick.Subscribe(*this, &NetworkGame::TickUpdate);
     InitLobbyKeep();
 }
 
 void NetworkGame::OnFrame() {
-    if (IsReadyServer()) UpdateVisibility();
-    if (keep_valid && TheNetwork::Get()->IsClient()) KeepAliveLobby();
+    if (IsServer() && IsReady()) UpdateVisibility();
+    if (keep_valid && IsClient()) KeepAliveLobby();
 }
 
 void NetworkGame::OnEnd() {
-    if (NetworkMessaging* messaging = NetworkMessaging::Get()) {
+    if (NetworkMessaging* messaging = Messaging()) {
         for (const auto name : {kActionMsg, kSpawnMsg, kDespawnMsg}) messaging->UnListenMsg(name);
     }
     NetworkActionHandler::ClearAll();
@@ -61,10 +75,10 @@ void NetworkGame::OnEnd() {
 
 void NetworkGame::Listen() {
     const auto listen = [this](std::string_view name, auto handler) {
-        NetworkMessaging::Get()->ListenMsg(
-            name, [this, handler](uint64_t sender, engine::BufferReader& reader) {
-                (this->*handler)(sender, reader);
-            });
+        Messaging()->ListenMsg(name,
+                               [this, handler](uint64_t sender, engine::BufferReader& reader) {
+                                   (this->*handler)(sender, reader);
+                               });
     };
     listen(kActionMsg, &NetworkGame::ReceiveAction);
     listen(kSpawnMsg, &NetworkGame::ReceiveSpawnList);
@@ -72,7 +86,7 @@ void NetworkGame::Listen() {
 }
 
 void NetworkGame::TickUpdate() {
-    if (IsReadyServer()) spawner.TickUpdate();
+    if (IsServer() && IsReady()) spawner.TickUpdate();
 }
 
 void NetworkGame::UpdateVisibility() {
@@ -96,7 +110,7 @@ void NetworkGame::UpdateVisibility() {
 void NetworkGame::InitLobbyKeep() {
     const TheNetwork& network = *TheNetwork::Get();
     WebClient* web = WebClient::Get();
-    if (!network.online || !web) return;
+    if (!IsOnline() || !web) return;
     web->SetDefaultUrl(network.data->lobby_url, network.data->lobby_port);
 
     const auto& game = network.GetLobbyGame();
@@ -127,7 +141,7 @@ void NetworkGame::ReceiveAction(uint64_t sender, engine::BufferReader& reader) {
 void NetworkGame::ForwardAction(uint64_t origin, size_t start, engine::BufferReader& reader,
                                 DeliveryMode mode) {
     reader.Seek(start);
-    NetworkMessaging::Get()->ForwardAll(kActionMsg, origin, reader, mode);
+    Messaging()->ForwardAll(kActionMsg, origin, reader, mode);
 }
 
 void NetworkGame::ReceiveSpawnList(uint64_t sender, engine::BufferReader& reader) {

@@ -6,6 +6,8 @@
 
 namespace Tarnwire {
 
+class NetworkMessaging;
+
 /// The half of the networking layer that lives and dies with a game scene: it owns the spawner,
 /// receives and relays remote actions, and switches objects on and off by distance.
 class NetworkGame : public engine::Component {
@@ -13,6 +15,13 @@ public:
     static NetworkGame* Get() { return engine::Instance<NetworkGame>(); }
 
     NetworkSpawner& Spawner() { return spawner; }
+
+    // The network manager's; false or none without one.
+    static bool IsServer();
+    static bool IsClient();
+    static bool IsReady();
+    static bool IsOnline();
+    static NetworkMessaging* Messaging();
 
 private:
     void OnAttach() override;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/data/construction_data.h"
 #include "core/data/item_data.h"
 #include "core/data/spawn_data.h"
 #include "core/save/save_data.h"
@@ -12,6 +13,7 @@
 #include "net/the_network.h"
 #include "player/player_character.h"
 #include "support/game.h"
+#include "world/building/construction.h"
 #include "world/objects/item.h"
 #include "world/objects/spawnable.h"
 
@@ -106,6 +108,25 @@ TEST_F(GameLoop, SkippedTimeWearsWhatAgesAndEndsWhatIsDue) {
     EXPECT_EQ(player->GetTotalTimedBonus(BonusType::ArmorBoost), 1);
     EXPECT_FALSE(World().HasWorldRegrowth("Blank"));
     EXPECT_EQ(World().GetWorldRegrowth("Cave")->time, -45);
+}
+
+TEST(GameUpkeep, AConstructionThatWearsOutFallsOnEveryPeer) {
+    test::Game game;
+    game.WriteAsset("data/trial/hut", R"({"class": "ConstructionData", "durability": 10,
+        "durability_type": "UsageTime", "construction_prefab": "templates/constructions/wall"})");
+    auto& host = game.Host();
+    auto& guest = game.Join();
+    host.Use();
+    const std::string uid = Construction::Create(ConstructionData::Get("hut"), {6, 0, 6})->GetUID();
+    const auto stands = [&] { return Construction::GetByUID(uid) != nullptr; };
+
+    TheGame::Get()->SkipTime(9);
+    game.Run(1);
+    EXPECT_TRUE(guest(stands));
+    TheGame::Get()->SkipTime(1);
+    game.Run(5);
+    EXPECT_FALSE(guest(stands));
+    EXPECT_FALSE(SaveData::Get()->GetConstructed(uid));
 }
 
 TEST_F(GameLoop, TheNextDayBeginsAtDawnInAFreshScene) {

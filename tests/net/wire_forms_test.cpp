@@ -83,7 +83,10 @@ TEST(WireForms, RecordsHaveTheirLayouts) {
     state.SetHas(TransformAxis::ScaleZ, true);
     EXPECT_EQ(Written(state),
               (Bytes{0, 0, 0, 0, 0, 0, 0, 0x40, 0b101, 0b10, 0, 0, 0, 0x40, 0, 0, 0x80, 0x3F}));
-    EXPECT_EQ(Read<SNetworkTransformState>(Written(state)).Position(), (engine::Vec3{0, 2, 0}));
+    const auto got = Read<SNetworkTransformState>(Written(state));
+    EXPECT_EQ(got.Position(), (engine::Vec3{0, 2, 0}));
+    EXPECT_TRUE(got.HasPositionY() && got.HasScaleZ());
+    EXPECT_FALSE(got.HasPositionX() || got.HasRotAngleY() || got.HasScaleY());
 }
 
 TEST(WireForms, DictionariesComeBackAndMissingObjectsStayMissing) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/data/item_data.h"
+#include "core/save/sane_numbers.h"
 #include "core/save/save_data.h"
 #include "core/save/unique_id.h"
 #include "net/dictionary_encoding.h"
@@ -261,6 +262,11 @@ void InventoryData::Expire(int slot) {
         AddItemAt(container->id, slot, stack->quantity, container->durability,
                   UniqueID::GenerateUniqueID());
     }
+}
+
+void InventoryData::FixData() {
+    DropEmptyEntries(items);
+    for (const auto& [slot, stack] : items) MakeSane(stack->durability, 1.f);
 }
 
 void InventoryData::Describe(engine::Fields& fields) {

@@ -110,7 +110,7 @@ public:
     /// Spoils food and wears out what is equipped. A stack that runs out leaves its containers.
     void UpdateAllDurability(float game_hours);
 
-    void FixData() { DropEmptyEntries(items); }
+    void FixData();
     void Describe(engine::Fields& fields);
     void NetworkSerialize(engine::BufferSerializer& wire);
 

@@ -4,6 +4,7 @@
 
 #include "core/data/level_data.h"
 #include "core/save/refresh_records.h"
+#include "core/save/sane_numbers.h"
 #include "core/save/save_data.h"
 #include "engine/assets/fields.h"
 #include "net/dictionary_encoding.h"
@@ -189,6 +190,16 @@ void PlayerCharacterData::FixData() {
     DropEmptyEntries(levels);
     DropEmptyEntries(timed_bonus_effects);
     DropEmptyEntries(pets);
+
+    saved_pos = saved_pos && IsSane(position);
+    MakeSane(position);
+    // An avatar starts an attribute afresh when its record lacks it.
+    for (const auto& [type, value] : attributes) {
+        if (!IsSane(value)) attributes.Remove(type);
+    }
+    for (const auto& [type, bonus] : timed_bonus_effects) {
+        if (!IsSane(bonus->time) || !IsSane(bonus->value)) timed_bonus_effects.Remove(type);
+    }
 }
 
 void PlayerCharacterData::Describe(engine::Fields& fields) {

@@ -213,7 +213,8 @@ public:
     void OverrideSpawnedObjects(const SaveData* other);
     void OverrideWorldRegrowth(const SaveData* other);
 
-    /// Run on whatever came from a file or a peer: afterwards no map holds a null record.
+    /// Run on whatever came from a file or a peer: afterwards no map holds a null record,
+    /// and no place, time or amount is beyond what the game can compute with.
     void FixData();
     void Describe(engine::Fields& fields);
     void NetworkSerialize(engine::BufferSerializer& wire);

@@ -1,8 +1,32 @@
+#include "core/save/sane_numbers.h"
 #include "core/save/save_data.h"
 #include "engine/assets/fields.h"
 #include "net/dictionary_encoding.h"
 
 namespace Thistlewake {
+namespace {
+
+constexpr float kHoursPerDay = 24;
+
+/// What a player has built or left is kept, if only at the origin.
+template <class Record>
+void FixRecords(RecordMap<Record>& records) {
+    DropEmptyEntries(records);
+    for (const auto& [uid, stored] : records) {
+        Record& record = *stored;
+        MakeSane(record.pos);
+        if constexpr (requires { record.rot; }) MakeSane(record.rot, {0, 0, 0, 1});
+        if constexpr (requires { record.durability; }) MakeSane(record.durability, 1.f);
+        if constexpr (requires { record.time; }) MakeSane(record.time);
+        if constexpr (requires { record.probability; }) MakeSane(record.probability, 1.f);
+        if constexpr (requires { record.delayTime; }) MakeSane(record.delayTime);
+        if constexpr (requires { record.scale; }) {
+            if (!IsSane(record.scale, kLargestFactor)) record.scale = 1;
+        }
+    }
+}
+
+}  // namespace
 
 void SaveData::Describe(engine::Fields& fields) {
     fields("filename", filename);
@@ -57,16 +81,21 @@ void SaveData::NetworkSerialize(engine::BufferSerializer& wire) {
 void SaveData::FixData() {
     DropEmptyEntries(player_characters);
     DropEmptyEntries(inventories);
-    DropEmptyEntries(dropped_items);
-    DropEmptyEntries(built_constructions);
-    DropEmptyEntries(sowed_plants);
-    DropEmptyEntries(trained_characters);
-    DropEmptyEntries(spawned_objects);
-    DropEmptyEntries(scene_objects);
-    DropEmptyEntries(world_regrowth);
-    DropEmptyEntries(spawn_delays);
+    FixRecords(dropped_items);
+    FixRecords(built_constructions);
+    FixRecords(sowed_plants);
+    FixRecords(trained_characters);
+    FixRecords(spawned_objects);
+    FixRecords(scene_objects);
+    FixRecords(world_regrowth);
+    FixRecords(spawn_delays);
     for (const auto& [id, player] : player_characters) player->FixData();
     for (const auto& [uid, inventory] : inventories) inventory->FixData();
+    for (const auto& [key, value] : unique_floats) {
+        if (!IsSane(value)) unique_floats.Remove(key);
+    }
+    if (!(day_time >= 0 && day_time < kHoursPerDay)) day_time = 0;
+    MakeSane(play_time, 1.f);  // not 0, which would make it a new world again
 }
 
 }  // namespace Thistlewake

@@ -1,17 +1,23 @@
 #include "frontend/network/the_network_thistlewake.h"
 
+#include <algorithm>
+
+#include "core/data/attribute_data.h"
 #include "core/data/player_choice_data.h"
 #include "core/save/network_player_data.h"
 #include "core/save/save_data.h"
+#include "core/save/save_names.h"
 #include "core/save/save_system.h"
 #include "core/scene/scene_nav.h"
 #include "core/the_game.h"
 #include "engine/scene/scene.h"
 #include "frontend/network/server_game.h"
 #include "net/message_names.h"
+#include "net/objects/s_network_object.h"
 #include "net/player_spawn.h"
 #include "net/record_encoding.h"
 #include "net/the_network.h"
+#include "player/survival/player_character_attribute.h"
 #include "world/environment/exit_zone.h"
 #include "worldgen/world_seed.h"
 
@@ -55,14 +61,17 @@ std::shared_ptr<NetworkPlayerData> ReadPlayer(engine::BufferReader& reader) {
 /// Files someone who was player `from_id` in another save as player `to_id` of this one. Only their
 /// own two inventories are taken: any other uid would be a chest or another player's pockets.
 void FilePlayer(SaveData& save, const NetworkPlayerData& packed, int from_id, int to_id) {
-    packed.playerCharacterData->FixData();
-    packed.playerCharacterData->player_id = to_id;
+    PlayerCharacterData& player = *packed.playerCharacterData;
+    player.player_id = to_id;
+    // A place belongs to its world: in this one, the other's may be in a lake or off the map.
+    const std::shared_ptr<PlayerCharacterData> before = save.GetPlayerCharacter(to_id);
+    player.position = before->position;
+    player.saved_pos = before->saved_pos;
     save.OverridePlayer(to_id, packed.playerCharacterData);
 
     for (const auto uid_of : {SaveData::GetPlayerUID, SaveData::GetPlayerEquipUID}) {
         for (const std::shared_ptr<InventoryData>& inventory : packed.inventories) {
             if (!inventory || inventory->uid != uid_of(from_id)) continue;
-            inventory->FixData();
             inventory->uid = uid_of(to_id);
             save.OverrideInventory(inventory->uid, inventory);
             break;
@@ -94,9 +103,21 @@ void IntroduceToServer() {
 void TakePlayerHome(const NetworkPlayerData& packed) {
     const std::string name = SaveData::GetLastSave();
     std::shared_ptr<SaveData> home = SaveData::ReadFromFile(name);
-    if (!home) home = std::make_shared<SaveData>(name);
+    if (!home) {
+        // A file that failed for a passing reason would look sound by the time of the write.
+        if (!SaveSystem::KeepAside(name + SaveData::extension)) return;
+        home = std::make_shared<SaveData>(name);
+    }
     FilePlayer(*home, packed, packed.playerId, kHomePlayerId);
     SaveData::WriteToFile(name, *home);
+}
+
+/// A player who has no record yet is about to start in good health.
+bool IsAnyClientAlive() {
+    return std::ranges::any_of(Network().GetClientsData(), [](const auto& client) {
+        const auto record = SaveData::Get()->player_characters.Get(client.second.player_id);
+        return !record || !PlayerCharacterAttribute::IsFatal(*record);
+    });
 }
 
 }  // namespace
@@ -107,6 +128,22 @@ TheNetworkThistlewake* TheNetworkThistlewake::Get() {
     auto& instance = engine::Instance<TheNetworkThistlewake>();
     if (!instance) instance = engine::Scene::Current().Find<TheNetworkThistlewake>();
     return instance;
+}
+
+bool TheNetworkThistlewake::IsServer() {
+    return Network().IsServer();
+}
+
+bool TheNetworkThistlewake::IsClient() {
+    return Network().IsClient();
+}
+
+std::uint64_t TheNetworkThistlewake::ServerID() {
+    return TheNetwork::ServerID();
+}
+
+Tarnwire::NetworkMessaging& TheNetworkThistlewake::Messaging() {
+    return Network().Messaging();
 }
 
 void TheNetworkThistlewake::OnCreate() {
@@ -127,6 +164,7 @@ void TheNetworkThistlewake::OnBegin() {
     network.findScene.Subscribe(*this, &Rules::FindScene);
     network.findPlayerSpawnPos.Subscribe(*this, &Rules::FindPlayerSpawnPos);
     network.findPlayerPrefab.Subscribe(*this, &Rules::FindPlayerTemplate);
+    network.onSpawnPlayer.Subscribe(*this, &Rules::OnSpawnPlayer);
     network.checkSceneGate.Subscribe(*this, [this] { return has_servers_world; });
     network.onDisconnect.Subscribe(*this, [this] { has_servers_world = false; });
     if (network.IsConnected()) OnConnect();
@@ -139,14 +177,14 @@ bool TheNetworkThistlewake::CheckApprove(std::uint64_t, const std::string& usern
 }
 
 bool TheNetworkThistlewake::CheckReady() const {
-    return TheGame::IsValid() && (Network().IsServer() || has_servers_world);
+    return TheGame::IsValid() && (IsServer() || has_servers_world);
 }
 
 void TheNetworkThistlewake::OnConnect() {
     const TheNetwork& network = Network();
     if (network.GetServerType() == Tarnwire::ServerType::DedicatedServer) {
         if (const auto* server = Tarnwire::ServerGame::Get()) OpenDedicatedWorld(*server);
-    } else if (!network.IsServer() && network.PlayerID() >= 0) {
+    } else if (IsClient() && !IsServer() && network.PlayerID() >= 0) {
         IntroduceToServer();
     }
 }
@@ -169,15 +207,16 @@ void TheNetworkThistlewake::OnReceiveWorld(engine::BufferReader& reader) {
     if (length < 1 || static_cast<size_t>(length) > reader.Remaining()) return;
     const auto world = NetworkTool::Deserialize<SaveData>(reader.ReadBytes(length));
     if (!world) return;
+    world->FixData();
 
-    if (Network().IsServer()) {
+    if (IsServer()) {
         // The server has to be able to run an uploaded world, and to save it afterwards.
         if (!world->IsValid() || !SaveSystem::IsValidFilename(world->filename)) return;
         if (!SceneNav::DoSceneExist(world->scene)) world->scene = FindScene();
+        world->filename = NameThatSparesOtherWorlds(*world, world->filename);
     }
-    world->FixData();
     SaveData::Override(world);
-    has_servers_world = !Network().IsServer();
+    has_servers_world = !IsServer();
 }
 
 std::string TheNetworkThistlewake::FindScene() const {
@@ -207,7 +246,7 @@ void TheNetworkThistlewake::OnUpdateWorld(std::uint64_t client_id,
 
 void TheNetworkThistlewake::OnSaveWorldLocal(std::uint64_t client_id,
                                              engine::BufferReader& reader) const {
-    if (!Network().IsServer()) {
+    if (!IsServer()) {
         if (const auto packed = ReadPlayer(reader)) TakePlayerHome(*packed);
         return;
     }
@@ -219,8 +258,12 @@ void TheNetworkThistlewake::OnSaveWorldLocal(std::uint64_t client_id,
 
 void TheNetworkThistlewake::OnReceiveSave(std::uint64_t client_id, const std::string& file) const {
     const int player_id = Network().GetClientPlayerID(client_id);
-    if (player_id < 0 || !SaveData::IsLoaded() || !SaveData::Get()->Save(file)) return;
-    NetworkPlayerData packed = PackPlayer(*SaveData::Get(), player_id);
+    if (player_id < 0 || !SaveData::IsLoaded()) return;
+    SaveData& world = *SaveData::Get();
+    const bool is_own_file = file == world.filename;
+    if (!world.Save(is_own_file ? file : NameThatSparesOtherWorlds(world, file))) return;
+
+    NetworkPlayerData packed = PackPlayer(world, player_id);
     packed.clientId = client_id;
     packed.playerId = kHomePlayerId;
     SendRecord(Tarnwire::kUpdateWorldMsg, client_id, NetworkTool::Serialize(packed));
@@ -231,10 +274,7 @@ void TheNetworkThistlewake::OnReceiveSave(std::uint64_t client_id, const std::st
 engine::Vec3 TheNetworkThistlewake::FindPlayerSpawnPos(std::uint64_t client_id) const {
     const SaveData& world = *SaveData::Get();
     const auto player = PlayerCharacterData::Get(Network().GetClientPlayerID(client_id));
-    const engine::Vec3 left_off = player->position;
-    if (player->saved_pos && left_off.IsFinite() && world.scene == SceneNav::GetCurrentScene()) {
-        return left_off;
-    }
+    if (player->saved_pos && world.scene == SceneNav::GetCurrentScene()) return player->position;
     if (const ExitZone* way_in = ExitZone::Get(world.entry)) {
         return way_in->GetRandomPosition(kEntryScatter);
     }
@@ -251,6 +291,15 @@ const engine::ObjectTemplate* TheNetworkThistlewake::FindPlayerTemplate(
             choice = PlayerChoiceData::Get(PlayerCharacterData::Get(client->player_id)->character);
     }
     return choice ? choice->prefab : Tarnwire::NetworkData::Get()->player_default;
+}
+
+// Only the living can revive the dead. Without this, a world saved after a death would be over
+// within two seconds of every later start.
+void TheNetworkThistlewake::OnSpawnPlayer(std::uint64_t client_id) const {
+    const Tarnwire::SNetworkObject* avatar = Network().GetPlayerObject(client_id);
+    auto* body = avatar ? avatar->Find<PlayerCharacterAttribute>() : nullptr;
+    if (!body || IsAnyClientAlive()) return;
+    for (const AttributeData* attribute : body->attributes) body->ResetAttribute(attribute->type);
 }
 
 }  // namespace Thistlewake

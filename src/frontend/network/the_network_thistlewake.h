@@ -11,6 +11,10 @@ class BufferReader;
 class BufferWriter;
 }  // namespace engine
 
+namespace Tarnwire {
+class NetworkMessaging;
+}
+
 namespace Thistlewake {
 
 class SaveData;
@@ -20,6 +24,11 @@ class SaveData;
 class TheNetworkThistlewake : public engine::Component {
 public:
     static TheNetworkThistlewake* Get();
+
+    static bool IsServer();
+    static bool IsClient();
+    static std::uint64_t ServerID();
+    static Tarnwire::NetworkMessaging& Messaging();
 
     /// The player `localPlayerId` of `saveData` with their inventories, encoded to be filed under
     /// `networkPlayerId`. Empty without a save.
@@ -43,6 +52,7 @@ private:
     std::string FindScene() const;
     engine::Vec3 FindPlayerSpawnPos(std::uint64_t client_id) const;
     const engine::ObjectTemplate* FindPlayerTemplate(std::uint64_t client_id) const;
+    void OnSpawnPlayer(std::uint64_t client_id) const;
 
     /// The loaded world came from the server, and is not some save of this device's own.
     bool has_servers_world = false;

@@ -14,11 +14,6 @@ struct LooseHandlers {
         std::make_shared<std::vector<NetworkActionHandler*>>();
 };
 
-NetworkMessaging* ConnectedMessaging() {
-    TheNetwork* network = TheNetwork::Get();
-    return network && network->IsConnected() && network->online ? &network->Messaging() : nullptr;
-}
-
 }  // namespace
 
 void NetworkActionHandler::Clear() {
@@ -48,16 +43,26 @@ bool NetworkActionHandler::ReceiveAction(uint64_t sender, ActionId id,
 
 void NetworkActionHandler::SendActionServer(ActionId id, const PayloadWriter& payload,
                                             DeliveryMode mode) const {
-    if (NetworkMessaging* messaging = ConnectedMessaging()) {
-        messaging->SendBuffer(kActionMsg, kServerId, BuildMessage(id, payload, mode), mode);
-    }
+    if (!IsConnected() || !IsOnline()) return;
+    Messaging()->SendBuffer(kActionMsg, kServerId, BuildMessage(id, payload, mode), mode);
 }
 
 void NetworkActionHandler::SendActionClients(ActionId id, const PayloadWriter& payload,
                                              DeliveryMode mode) const {
-    if (NetworkMessaging* messaging = ConnectedMessaging()) {
-        messaging->SendBufferAll(kActionMsg, BuildMessage(id, payload, mode), mode);
-    }
+    if (!IsConnected() || !IsOnline()) return;
+    Messaging()->SendBufferAll(kActionMsg, BuildMessage(id, payload, mode), mode);
+}
+
+bool NetworkActionHandler::IsConnected() {
+    return TheNetwork::Get() && TheNetwork::Get()->IsConnected();
+}
+
+bool NetworkActionHandler::IsOnline() {
+    return TheNetwork::Get() && TheNetwork::Get()->online;
+}
+
+NetworkMessaging* NetworkActionHandler::Messaging() {
+    return NetworkMessaging::Get();
 }
 
 uint64_t NetworkActionHandler::NetworkId() const {

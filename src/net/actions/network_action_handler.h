@@ -9,6 +9,8 @@
 
 namespace Tarnwire {
 
+class NetworkMessaging;
+
 /// The remote actions of one replicated component, which holds it as a member:
 ///
 ///     NetworkActionHandler actions{this};
@@ -105,6 +107,11 @@ public:
 
     uint64_t NetworkId() const;
     uint16_t BehaviourId() const;
+
+    // The network manager's; false or none without one.
+    static bool IsConnected();
+    static bool IsOnline();
+    static NetworkMessaging* Messaging();
 
     static NetworkActionHandler* GetHandler(uint64_t network_id, uint16_t behaviour_id);
     static void ClearAll();

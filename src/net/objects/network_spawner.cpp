@@ -16,8 +16,7 @@ namespace {
 constexpr size_t kSmallBatch = 5;
 
 bool IsOnlineServer() {
-    const TheNetwork* network = TheNetwork::Get();
-    return network && network->IsServer() && network->online;
+    return NetworkSpawner::IsServer() && NetworkSpawner::IsOnline();
 }
 
 template <class Record>
@@ -33,13 +32,13 @@ void SendToAll(std::string_view name, const List& list) {
     const DeliveryMode mode = list.data.size() <= kSmallBatch
                                   ? DeliveryMode::ReliableSequenced
                                   : DeliveryMode::ReliableFragmentedSequenced;
-    NetworkMessaging::Get()->SendObjectAll(name, list, mode);
+    NetworkSpawner::Messaging()->SendObjectAll(name, list, mode);
 }
 
 void SpawnListTarget(SpawnQueueItem item) {
-    NetworkMessaging::Get()->SendObject(kSpawnMsg, item.client_id,
-                                        NetSpawnList{std::move(item.list)},
-                                        DeliveryMode::ReliableFragmentedSequenced);
+    NetworkSpawner::Messaging()->SendObject(kSpawnMsg, item.client_id,
+                                            NetSpawnList{std::move(item.list)},
+                                            DeliveryMode::ReliableFragmentedSequenced);
 }
 
 void SpawnList(std::vector<NetSpawnData> records) {
@@ -63,6 +62,18 @@ NetSpawnData::NetSpawnData(const SNetworkObject& object)
 NetworkSpawner* NetworkSpawner::Get() {
     NetworkGame* game = NetworkGame::Get();
     return game ? &game->Spawner() : nullptr;
+}
+
+bool NetworkSpawner::IsServer() {
+    return NetworkGame::IsServer();
+}
+
+bool NetworkSpawner::IsOnline() {
+    return NetworkGame::IsOnline();
+}
+
+NetworkMessaging* NetworkSpawner::Messaging() {
+    return NetworkGame::Messaging();
 }
 
 void NetworkSpawner::Spawn(SNetworkObject& object) {

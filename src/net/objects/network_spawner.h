@@ -10,6 +10,7 @@
 
 namespace Tarnwire {
 
+class NetworkMessaging;
 class SNetworkBehaviour;
 
 /// One scene's tables of replicated objects. On the server it also queues their spawns and
@@ -20,6 +21,11 @@ public:
 
     /// The present scene's; none outside a game scene.
     static NetworkSpawner* Get();
+
+    // The network manager's; false or none without one.
+    static bool IsServer();
+    static bool IsOnline();
+    static NetworkMessaging* Messaging();
 
     // Server
 

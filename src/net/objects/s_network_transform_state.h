@@ -25,8 +25,9 @@ inline constexpr size_t kTransformAxisCount = 9;
 /// A transform at one moment. Only the marked axes travel; the others read as 0.
 struct SNetworkTransformState {
     static constexpr int k_InLocalSpaceBit = 0;
-    /// The bits of the other axes follow this one.
-    static constexpr int k_PositionXBit = 1;
+    static constexpr int k_PositionXBit = 1, k_PositionYBit = 2, k_PositionZBit = 3;
+    static constexpr int k_RotAngleXBit = 4, k_RotAngleYBit = 5, k_RotAngleZBit = 6;
+    static constexpr int k_ScaleXBit = 7, k_ScaleYBit = 8, k_ScaleZBit = 9;
 
     double SentTime = 0;
     uint16_t m_Bitset = 0;
@@ -34,6 +35,15 @@ struct SNetworkTransformState {
 
     bool InLocalSpace() const { return Bit(k_InLocalSpaceBit); }
     void SetInLocalSpace(bool on) { SetBit(k_InLocalSpaceBit, on); }
+    bool HasPositionX() const { return Bit(k_PositionXBit); }
+    bool HasPositionY() const { return Bit(k_PositionYBit); }
+    bool HasPositionZ() const { return Bit(k_PositionZBit); }
+    bool HasRotAngleX() const { return Bit(k_RotAngleXBit); }
+    bool HasRotAngleY() const { return Bit(k_RotAngleYBit); }
+    bool HasRotAngleZ() const { return Bit(k_RotAngleZBit); }
+    bool HasScaleX() const { return Bit(k_ScaleXBit); }
+    bool HasScaleY() const { return Bit(k_ScaleYBit); }
+    bool HasScaleZ() const { return Bit(k_ScaleZBit); }
     bool Has(TransformAxis axis) const { return Bit(k_PositionXBit + static_cast<int>(axis)); }
     void SetHas(TransformAxis axis, bool on) {
         SetBit(k_PositionXBit + static_cast<int>(axis), on);

@@ -83,6 +83,11 @@ void PlayerCharacterAttribute::Tick(float hours) {
     ApplySleep(hours);
 }
 
+bool PlayerCharacterAttribute::IsFatal(const PlayerCharacterData& record) {
+    return record.HasAttribute(AttributeType::Health) &&
+           record.GetAttributeValue(AttributeType::Health) < kDepleted;
+}
+
 // A client's own count of health is only a guess between two pushes.
 bool PlayerCharacterAttribute::DiesNow() const {
     return IsServer() && GetAttributeValue(AttributeType::Health) < kDepleted;

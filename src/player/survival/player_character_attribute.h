@@ -36,6 +36,8 @@ public:
     void SetAttribute(AttributeType type, float value);
     void ResetAttribute(AttributeType type);
     void KillAttributes();
+    /// Whether a player with this record is dead, or dies as soon as they appear.
+    static bool IsFatal(const PlayerCharacterData& record);
 
     void GainXP(const std::string& id, int xp);
     void CheckLevel(const std::string& id);

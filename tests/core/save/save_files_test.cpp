@@ -133,20 +133,28 @@ TEST_F(SaveFiles, AFullDiskLeavesTheOldWorldAndItsVersion) {
 
 TEST_F(SaveFiles, AProcessKilledWhileSavingAlwaysLeavesAWorld) {
     const auto world = MakeLargeWorld(1500);
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(world->Save("isle"));
-    ASSERT_TRUE(world->Save("isle"));
-    const auto two_saves = std::chrono::steady_clock::now() - start;
 
     for (int round = 0; round < 200; ++round) {
+        // Each saver's first save tells how long one takes under the present load.
+        int first_save[2];
+        ASSERT_EQ(pipe(first_save), 0);
+        const auto start = std::chrono::steady_clock::now();
         const pid_t saver = fork();
         ASSERT_GE(saver, 0);
         if (saver == 0) {
             alarm(60);  // should the test itself be killed first
+            if (!world->Save()) _exit(1);
+            close(first_save[1]);
             while (world->Save()) ++world->day;
             _exit(1);
         }
-        std::this_thread::sleep_for(two_saves * engine::Rng().Range(0.f, 2.f));
+        close(first_save[1]);
+        char nothing;
+        EXPECT_EQ(read(first_save[0], &nothing, 1), 0);
+        close(first_save[0]);
+        const auto one_save = std::chrono::steady_clock::now() - start;
+        std::this_thread::sleep_for(one_save * engine::Rng().Range(0.f, 1.5f));
         kill(saver, SIGKILL);
         int status = 0;
         waitpid(saver, &status, 0);
@@ -155,9 +163,9 @@ TEST_F(SaveFiles, AProcessKilledWhileSavingAlwaysLeavesAWorld) {
         const auto left = SaveData::ReadFromFile("isle");
         ASSERT_TRUE(left) << round;
         ASSERT_EQ(left->spawn_delays.size(), world->spawn_delays.size());
+        ASSERT_GT(left->versionCode, world->versionCode);
         world->versionCode = left->versionCode;
     }
-    EXPECT_GT(world->versionCode, 2) << "no process lived to finish a save";
 }
 
 TEST_F(SaveFiles, AnUnreadableWorldIsKeptAsideBeforeAnotherTakesItsName) {

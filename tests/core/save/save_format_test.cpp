@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 #include "core/save/network_player_data.h"
 #include "core/save/refresh_records.h"
 #include "core/save/setting_data.h"
 #include "engine/base/random.h"
 #include "net/client_records.h"
 #include "net/record_encoding.h"
+#include "support/device.h"
 #include "support/saves.h"
 
 namespace Thistlewake {
@@ -133,6 +136,46 @@ TEST(SaveFormat, ASaveThatLacksMembersOrRecordsLoads) {
     EXPECT_TRUE(world->dropped_items.empty());
     ASSERT_EQ(world->inventories.size(), 1u);
     EXPECT_TRUE(world->GetInventory("chest")->items.empty());
+}
+
+TEST(SaveFormat, WildNumbersAreResetAndTheirRecordsKept) {
+    test::Devices devices;
+    devices.Add();
+    for (const float wild : {NAN, INFINITY, -1e30f}) {
+        SCOPED_TRACE(wild);
+        SaveData sent("wild");
+        sent.day_time = sent.play_time = wild;
+        sent.SetCustomFloat("fire", wild);
+        const auto wall =
+            sent.AddConstruction("wall", "Shore", {1, wild, 3}, {wild, 0, 0, 1}, wild);
+        const auto rock = sent.AddSpawnedObject("rock", "Shore", {4, 5, 6}, {0, 1, 0, 0}, wild);
+        sent.GetInventory(InventoryType::Inventory, 0)->AddItemAt("axe", 0, 1, wild, "a");
+        const auto sent_player = sent.GetPlayerCharacter(0);
+        sent_player->position = {wild, 0, 0};
+        sent_player->saved_pos = true;
+        sent_player->attributes[AttributeType::Health] = wild;
+        sent_player->attributes[AttributeType::Hunger] = 40;
+        sent_player->AddTimedBonus(BonusType::SpeedBoost, wild, 5);
+
+        const auto world = Deserialize<SaveData>(Serialize(sent));
+        world->FixData();
+
+        EXPECT_EQ(world->day_time, 0);
+        EXPECT_EQ(world->play_time, 1);
+        EXPECT_FALSE(world->HasCustomFloat("fire"));
+        const auto built = world->GetConstructed(wall->uid);
+        EXPECT_EQ(built->pos.ToString() + built->rot.ToString(), "[0, 0, 0][0, 0, 0, 1]");
+        EXPECT_EQ(built->durability, 1);
+        const auto spawned = world->GetSpawnedObject(rock->uid);
+        EXPECT_EQ(spawned->pos.ToString() + spawned->rot.ToString(), "[4, 5, 6][0, 1, 0, 0]");
+        EXPECT_EQ(spawned->scale, 1);
+        EXPECT_EQ(world->GetInventory("player_0")->GetInventoryItem(0)->durability, 1);
+        const auto player = world->GetPlayerCharacter(0);
+        EXPECT_FALSE(player->saved_pos);
+        EXPECT_FALSE(player->HasAttribute(AttributeType::Health));
+        EXPECT_EQ(player->GetAttributeValue(AttributeType::Hunger), 40);
+        EXPECT_EQ(player->GetTotalTimedBonus(BonusType::SpeedBoost), 0);
+    }
 }
 
 TEST(SaveFormat, ASaveCutShortAnywhereIsRefused) {

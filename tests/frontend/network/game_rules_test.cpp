@@ -3,6 +3,7 @@
 
 #include "core/save/network_player_data.h"
 #include "core/save/save_data.h"
+#include "core/save/save_system.h"
 #include "core/scene/scene_nav.h"
 #include "core/the_game.h"
 #include "engine/assets/object_template.h"
@@ -13,6 +14,7 @@
 #include "net/message_names.h"
 #include "net/record_encoding.h"
 #include "net/the_network.h"
+#include "player/player_character.h"
 #include "support/game.h"
 
 namespace Thistlewake {
@@ -105,6 +107,67 @@ TEST(GameRules, AGuestWithoutASaveGetsOneThatCanBePlayedAlone) {
     ASSERT_TRUE(TheGame::Load());
     EXPECT_EQ(SaveData::Get()->scene, "Blank");
     EXPECT_EQ(PlayerCharacterData::Get(0)->gold, 9);
+}
+
+TEST(GameRules, APlaceInOneWorldIsNeverTakenIntoAnother) {
+    const engine::Vec3 at_home{15, 0, 15};
+    test::Game game;
+    game.Host();
+    auto& guest = game.Add();
+    SaveHomeWorld();
+    PlayerCharacterData::Get(0)->position = at_home;
+    PlayerCharacterData::Get(0)->saved_pos = true;
+    ASSERT_TRUE(SaveData::Get()->Save());
+    game.StartJoining(guest, "ash");
+    game.WaitUntilReady();
+    EXPECT_LT(PlayerCharacter::GetSelf()->GetPosition().Length(), 3);
+
+    game.Run(2);
+    TheGame::Get()->Save();
+    ASSERT_TRUE(game.RunUntil([] { return !TheGame::Get()->IsSaving(); }));
+    const auto player = SaveData::ReadFromFile("home")->GetPlayerCharacter(0);
+    EXPECT_EQ(player->username, "ash");
+    EXPECT_EQ(engine::Vec3(player->position), at_home);
+}
+
+TEST(GameRules, AGuestThatSavesTheHostsWorldKeepsItsOwnOfThatName) {
+    test::Game game;
+    game.Host();
+    auto& guest = game.Add();
+    SaveHomeWorld();
+    ASSERT_TRUE(SaveData::Get()->Save(test::Game::kWorld));
+    game.StartJoining(guest, "ash");
+    game.WaitUntilReady();
+    TheGame::Get()->SaveLocal();
+    EXPECT_EQ(SaveData::ReadFromFile(test::Game::kWorld)->day, 40);
+    EXPECT_TRUE(SaveData::HasSave("test-2"));
+}
+
+TEST(GameRules, AWorldSavedAfterTheLastDeathCanBePlayedOn) {
+    test::Game game;
+    game.Host();
+    Pockets(*SaveData::Get(), 0)->AddItemAt("shell", 11, 3, 0, "stack");
+    PlayerCharacter::GetSelf()->Kill();
+    game.Run(1);
+    game.SaveAndReload();
+    game.Run(3);
+    EXPECT_FALSE(PlayerCharacter::GetSelf()->IsDead());
+    EXPECT_TRUE(TheGame::Get()->IsEnabled());
+    EXPECT_EQ(Pockets(*SaveData::Get(), 0)->CountItem("shell"), 3);
+}
+
+TEST(GameRules, TheDeadStayDeadWhileSomeoneCanReviveThem) {
+    test::Game game;
+    auto& host = game.Host();
+    game.Join();
+    host.Use();
+    PlayerCharacter::GetSelf()->Kill();
+    game.Run(1);
+    TheNetwork::Get()->RestartScene();
+    game.WaitUntilReady();
+    game.Run(1);
+    EXPECT_TRUE(PlayerCharacter::Get(0)->IsDead());
+    EXPECT_FALSE(PlayerCharacter::Get(1)->IsDead());
 }
 
 TEST(GameRules, AGuestCanChangeNothingButItsOwnPlayer) {
@@ -302,6 +365,48 @@ TEST(DedicatedServer, SavesOnRequestWithinItsFolder) {
     game.Run(1);
     EXPECT_THAT(engine::ListFiles(server.DataFolder()), Contains("wished.world"));
     EXPECT_THAT(engine::ListFiles(server.DataFolder() + "/.."), Not(Contains("escape.world")));
+}
+
+TEST(DedicatedServer, NoNameFromAPeerReplacesAnotherWorld) {
+    test::Game game;
+    auto& server = game.Serve({"-save=own"});
+    for (const char* name : {"mine", "yours"}) {
+        SaveData neighbour(name);
+        neighbour.day = 40;
+        ASSERT_TRUE(SaveData::WriteToFile(name, neighbour));
+    }
+    auto& guest = game.Add();
+    SaveData::NewGame("mine", "Blank");
+    game.StartJoining(guest, "ash", "", true);
+    game.WaitUntilReady();
+    for (const char* name : {"mine-2", "yours", "mine-2", "yours"}) {
+        TheNetwork::Get()->SaveWorld(name);
+        game.Run(0.5);
+    }
+
+    server.Use();
+    server.GetRuntime().Quit();
+    EXPECT_EQ(SaveData::ReadFromFile("mine")->day, 40);
+    EXPECT_EQ(SaveData::ReadFromFile("yours")->day, 40);
+    EXPECT_THAT(SaveSystem::GetAllSave(SaveData::extension),
+                testing::UnorderedElementsAre("mine", "mine-2", "yours", "yours-2"));
+}
+
+TEST(DedicatedServer, GoesOnAfterEveryoneHasDied) {
+    test::Game game;
+    auto& server = game.Serve();
+    game.Join();
+    PlayerCharacter::GetSelf()->Kill();
+    game.Run(3);
+    EXPECT_FALSE(TheGame::Get()->IsEnabled()) << "it is over for the player";
+    TheGame::Get()->QuitToMenu();
+    game.Run(1);
+
+    game.Join();
+    const float played = server([] { return SaveData::Get()->play_time; });
+    game.Run(3);
+    EXPECT_FALSE(PlayerCharacter::GetSelf()->IsDead());
+    EXPECT_GT(server([] { return SaveData::Get()->play_time; }), played + 2);
 }
 
 TEST(DedicatedServer, KeepsAnUnreadableWorldAside) {

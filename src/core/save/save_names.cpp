@@ -1,0 +1,28 @@
+#include "core/save/save_names.h"
+
+#include "core/save/save_data.h"
+#include "engine/base/log.h"
+#include "engine/base/text.h"
+
+namespace Thistlewake {
+namespace {
+
+/// A file that cannot be read is in no danger: saving keeps it aside.
+bool WouldLoseAWorld(const SaveData& world, const std::string& name) {
+    const std::shared_ptr<SaveData> stored = SaveData::ReadFromFile(name);
+    return stored &&
+           (stored->world_seed != world.world_seed || stored->play_time > world.play_time);
+}
+
+}  // namespace
+
+std::string NameThatSparesOtherWorlds(const SaveData& world, const std::string& wanted) {
+    std::string name = wanted;
+    for (int number = 2; WouldLoseAWorld(world, name); ++number) {
+        name = engine::Format("{}-{}", wanted, number);
+    }
+    if (name != wanted) engine::LogWarning("{} is another world. This one is {}", wanted, name);
+    return name;
+}
+
+}  // namespace Thistlewake
