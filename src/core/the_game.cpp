@@ -259,6 +259,8 @@ void TheGame::GoToNextDay() {
     const float now = SaveData::Get()->day_time;
     const float morning = GameData::Get()->start_day_time;
     SkipTime(now > morning ? morning + (kHoursPerDay - now) : morning - now);
+    // The scene starts afresh, but the sleepers wake where they lay down.
+    UpdateBeforeSave();
     TheNetwork::Get()->RestartScene();
 }
 

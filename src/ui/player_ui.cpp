@@ -18,6 +18,7 @@
 #include "ui/actions/action_selector.h"
 #include "ui/crafting/craft_panel.h"
 #include "ui/items/inventory_panels.h"
+#include "ui/stations/item_synthesis_panel.h"
 
 namespace Thistlewake {
 namespace {
@@ -173,7 +174,9 @@ void PlayerUI::OnAttackClick() {
     if (PlayerCharacter* player = PlayerCharacter::GetSelf()) player->Attack();
 }
 
-void PlayerUI::OnClickItemSynthesis() {}
+void PlayerUI::OnClickItemSynthesis() {
+    if (auto* panel = ItemSynthesisPanel::Get(PlayerID())) panel->Toggle();
+}
 
 void PlayerUI::OnClickCancelBuild() {
     if (PlayerCharacter* player = GetPlayer()) player->Crafting().CancelBuilding();

@@ -19,6 +19,7 @@
 #include "ui/panels/modal_panels.h"
 #include "ui/panels/read_panels.h"
 #include "ui/player_ui.h"
+#include "ui/stations/container_panels.h"
 #include "ui/toolkit/black_panel.h"
 #include "world/effects/item_hints.h"
 
@@ -178,7 +179,7 @@ bool TheUI::IsMouseOverUI(Vec2 mouse_pos) {
 // What the rules ask
 
 bool TheUI::IsBlockingPanelOpened() const {
-    return IsFullPanelOpened() || ReadPanel::IsAnyVisible();
+    return IsFullPanelOpened() || ReadPanel::IsAnyVisible() || StoragePanel::IsAnyVisible();
 }
 
 bool TheUI::IsFullPanelOpened() const {

@@ -27,6 +27,13 @@ bool PutInto(InventoryData& container, int last_slot, const ItemData& item, int 
     return slot != InventoryData::kNoSlot;
 }
 
+bool PutPast(InventoryData& container, int last_slot, const ItemData& item, int quantity) {
+    if (container.HasItemIn(last_slot + 1)) return false;
+    container.AddItemAt(item.id, last_slot + 1, quantity, item.durability,
+                        UniqueID::GenerateUniqueID());
+    return true;
+}
+
 }  // namespace
 
 InventoryChange& InventoryChange::Spend(const ItemData& item, int quantity) {
@@ -52,6 +59,13 @@ InventoryChange& InventoryChange::GainInto(const InventoryData& container, const
     place.type = container.type;
     place.uid = container.uid;
     place.slot = container.size - 1;
+    return *this;
+}
+
+InventoryChange& InventoryChange::GainAsResult(const InventoryData& container,
+                                               const ItemData& item) {
+    GainInto(container, item);
+    gained.back().is_result = true;
     return *this;
 }
 
@@ -113,7 +127,8 @@ void InventoryChange::Apply(PlayerCharacter& player) const {
     for (const Entry& entry : gained) {
         const ItemData& item = *ItemData::Get(entry.item_id);
         const InventorySlot last = entry.place.GetInventorySlot(player);
-        if (last.inventory && PutInto(*last.inventory, last.slot, item, entry.quantity)) {
+        const auto put = entry.is_result ? PutPast : PutInto;
+        if (last.inventory && put(*last.inventory, last.slot, item, entry.quantity)) {
             inventory.Refresh(last.inventory);
         } else {
             inventory.GainItem(&item, entry.quantity);

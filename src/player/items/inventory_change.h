@@ -23,6 +23,9 @@ public:
     /// What the container has no room for goes to the player.
     InventoryChange& GainInto(const InventoryData& container, const ItemData& item,
                               int quantity = 1);
+    /// Into the slot past the container's last, where a result waits to be collected. If that is
+    /// taken it goes to the player.
+    InventoryChange& GainAsResult(const InventoryData& container, const ItemData& item);
     /// Below zero, a price.
     InventoryChange& AddGold(int amount);
 
@@ -40,10 +43,13 @@ private:
         SlotAddress place;  ///< Without a uid, the player's pockets. For a gain, the last slot.
         std::string item_id;
         int quantity = 0;
+        bool is_result = false;
 
         bool IsCarried() const { return place.uid.empty(); }
         bool IsValid(const PlayerCharacter& player) const;
-        void NetworkSerialize(engine::BufferSerializer& wire) { wire(place, item_id, quantity); }
+        void NetworkSerialize(engine::BufferSerializer& wire) {
+            wire(place, item_id, quantity, is_result);
+        }
     };
 
     bool CanSpend(const Entry& entry, const PlayerCharacter& player) const;

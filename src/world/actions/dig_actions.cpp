@@ -5,6 +5,7 @@
 #include "player/items/player_character_inventory.h"
 #include "player/player_character.h"
 #include "player/survival/player_character_attribute.h"
+#include "ui/hud/tips_energy.h"
 #include "world/actions/act.h"
 #include "world/creatures/pet.h"
 #include "world/farming/plant.h"
@@ -41,8 +42,12 @@ void ActionDigAuto::DoAction(PlayerCharacter& character, Selectable& select) con
     const engine::Ref<DigSpot> spot = select.Find<DigSpot>();
     if (!spot || character.IsBusy()) return;
     PlayerCharacterAttribute& attributes = character.Attributes();
-    if (!CanDoAction(character, select)) return;
-    if (attributes.GetAttributeValue(required_attribute) < attribute_cost) return;
+    if (!CanDoAction(character, select)) {
+        return TipsEnergy::Warn(character, "没有装备铲子，无法进行挖掘操作");
+    }
+    if (attributes.GetAttributeValue(required_attribute) < attribute_cost) {
+        return TipsEnergy::Warn(character, "活力不足，无法进行挖掘操作");
+    }
 
     PlayAct(character, &PlayerCharacterAnim::dig_anim, spot->Position());
     attributes.ReduceAttribute(required_attribute, attribute_cost);

@@ -21,6 +21,8 @@ bool TeleportSelf(Vec3 destination) {
         engine::LogWarning("ExitZone1: Player character not found.");
         return false;
     }
+    // Or the walk that led into the zone would lead straight back.
+    player->StopMove();
     player->Teleport(destination);
     return true;
 }

@@ -6,6 +6,8 @@
 #include "core/data/loot_data.h"
 #include "core/save/inventory_data.h"
 #include "player/player_character.h"
+#include "ui/stations/container_panels.h"
+#include "ui/stations/mixing_panel.h"
 #include "world/objects/selectable.h"
 #include "world/objects/uid_of.h"
 
@@ -63,6 +65,9 @@ void Storage::OnBegin() {
 void Storage::OpenStorage(PlayerCharacter& player) {
     const std::string& uid = UidOfSibling(*this);
     if (!player.IsSelf() || !CanOpen(uid, "storage")) return;
+    if (auto* panel = StoragePanel::Get(player.PlayerID())) {
+        panel->ShowStorage(player, uid, storage_size);
+    }
 }
 
 void Fridge::Describe(engine::Fields& fields) {
@@ -81,6 +86,9 @@ void Fridge::OnEnd() {
 void Fridge::OpenFridge(PlayerCharacter& player) {
     const std::string& uid = UidOfSibling(*this);
     if (!player.IsSelf() || !CanOpen(uid, "fridge")) return;
+    if (auto* panel = FridgePanel::Get(player.PlayerID())) {
+        panel->ShowFridge(player, uid, fridge_size);
+    }
 }
 
 void Fridge::StoreItem(const ItemData& item) {
@@ -110,6 +118,7 @@ void MixingPot::OnBegin() {
 void MixingPot::OnUse(PlayerCharacter& player) {
     const std::string& uid = UidOfSibling(*this);
     if (!player.IsSelf() || !CanOpen(uid, "mixing pot")) return;
+    if (auto* panel = MixingPanel::Get()) panel->ShowMixing(player, *this, uid);
 }
 
 Selectable& MixingPot::GetSelectable() const {

@@ -4,6 +4,7 @@
 #include "engine/physics/collider.h"
 #include "player/items/player_character_inventory.h"
 #include "player/player_character.h"
+#include "ui/stations/dialogue_manager.h"
 
 namespace Thistlewake {
 
@@ -57,6 +58,7 @@ void NPCInteractionTrigger::OnCreate() {
 void NPCInteractionTrigger::OnOverlapEnter(engine::Collider& other) {
     const PlayerCharacter* player = other.Find<PlayerCharacter>();
     if (!dialogue || !player || !player->IsSelf()) return;
+    if (DialogueManager* manager = DialogueManager::Instance()) manager->StartDialogue(dialogue);
 }
 
 DialogueOption SomeClass::CreateDialogueOptionWithListener() {

@@ -10,6 +10,7 @@
 #include "net/the_network.h"
 #include "player/items/player_character_inventory.h"
 #include "player/player_character.h"
+#include "ui/stations/shop_panel.h"
 
 namespace Thistlewake {
 namespace {
@@ -20,7 +21,9 @@ bool IsSendersOwnTrade(uint64_t sender, engine::BufferReader payload) {
            trade.player_id == Tarnwire::TheNetwork::Get()->GetClientPlayerID(sender);
 }
 
-void AnnounceTrade() {}
+void AnnounceTrade() {
+    if (ShopPanel* panel = ShopPanel::Get()) panel->AfterTrade();
+}
 
 }  // namespace
 
@@ -49,7 +52,8 @@ void ShopNPC::OpenShop() {
 }
 
 void ShopNPC::OpenShop(PlayerCharacter& player) {
-    if (!player.IsSelf()) return;
+    ShopPanel* panel = ShopPanel::Get();
+    if (panel && player.IsSelf()) panel->ShowShop(player, *this);
 }
 
 void ShopNPC::BuyItem(const PlayerCharacter& player, const ItemData& item) {

@@ -1,0 +1,231 @@
+#include <gmock/gmock.h>
+
+#include "core/action_types.h"
+#include "core/data/item_data.h"
+#include "core/save/save_data.h"
+#include "engine/scene/scene.h"
+#include "player/survival/player_character_attribute.h"
+#include "support/homestead.h"
+#include "world/building/construction.h"
+#include "world/environment/exit_zone.h"
+#include "world/environment/zone.h"
+#include "world/objects/item.h"
+#include "world/village/dialogue.h"
+#include "world/village/shop_npc.h"
+
+namespace Thistlewake {
+namespace {
+
+using testing::IsEmpty;
+
+constexpr engine::Vec3 kVillager{0, 1, 4};
+constexpr char kMerchant[] = R"({"Merchant":
+    {"extends": "templates/village/merchant", "position": [0, 0, 4], "rotation": 180}})";
+
+class VillageTest : public test::HomesteadTest {
+protected:
+    template <class T>
+    static T& On(test::Device& device, std::string_view object) {
+        device.Use();
+        return *engine::Scene::Current().FindObject(object)->FindInChildren<T>();
+    }
+    static std::string SceneOf(test::Device& device) {
+        return device([] { return std::string(engine::Scene::Current().Name()); });
+    }
+    void SetGold(int gold) {
+        Guest().GetSData()->gold = gold;
+        game.Run(3);
+    }
+    int Gold() { return Guest().GetSData()->gold; }
+
+    void WalkThroughGateTo(std::string_view scene) {
+        const ExitZone& gate = The<ExitZone>(*client);
+        const Vec3 way = gate.Position();
+        const Vec3 ahead = -gate.entry_offset.Normalized();
+        me->player.PlaceAt(way - ahead * 2);
+        me->player->MoveTo(way + ahead);
+        ASSERT_TRUE(game.RunUntil([&] { return SceneOf(*client) == scene; }));
+        WaitUntilSettled();
+        EXPECT_EQ(SceneOf(*server), scene);
+        for (test::HudUser* traveller : {&*host, &*me}) {
+            const Vec3 arrived = traveller->player->Position();
+            EXPECT_LT(Distance(arrived, ExitZone::Get("gate")->GetSpawnPos()), 2.6);
+        }
+    }
+};
+
+TEST_F(VillageTest, AGuestBuysAndSellsAtTheEdgeOfItsGold) {
+    Start(kMerchant);
+    me->Carry({{"carrot"}, {"hide"}, {"rot"}});
+    SetGold(7);
+    Use(kVillager);
+    EXPECT_FALSE(host->Sees("Wares/Slot1"));
+    me->Touch("Wares/Slot3");
+    client->Use();
+    EXPECT_THAT(test::LayoutFaults(), IsEmpty());
+    ASSERT_EQ(ItemData::Get("seed_pumpkin")->buy_cost, 8);
+    me->Touch("购买");
+    EXPECT_EQ(Carried("seed_pumpkin"), 0);
+
+    me->Touch("Pockets/Slot3");
+    me->Touch("出售");
+    EXPECT_EQ(Carried("rot"), 1) << "it is worth nothing";
+    me->Touch("Pockets/Slot1");
+    me->Touch("出售");
+    EXPECT_EQ(Gold(), 10);
+    EXPECT_FALSE(me->Sees("出售")) << "the hide has moved into the slot, and is not on offer";
+
+    Reload();
+    EXPECT_EQ(Gold(), 10);
+    SetGold(8);
+    Use(kVillager);
+    me->Touch("Wares/Slot3");
+    me->Touch("购买");
+    me->Touch("购买");
+    EXPECT_EQ(Carried("seed_pumpkin"), 1);
+    EXPECT_EQ(Gold(), 0);
+}
+
+TEST_F(VillageTest, TheShopRefusesForgedTrades) {
+    Start(kMerchant);
+    host->player->GetSData()->gold = 500;
+    SetGold(500);
+    const auto buy = [&](int player_id, std::string_view item) {
+        const ShopNPC& shop = On<ShopNPC>(*client, "Merchant");
+        Tarnwire::NetworkActionHandler::GetHandler(shop.NetworkId(), shop.BehaviourId())
+            ->Trigger(ActionType::Buy, ShopTradeData{player_id, ItemData::Get(item)});
+        game.Run(1);
+    };
+    buy(0, "bread");
+    buy(1, "sword");
+    EXPECT_EQ(host->player->GetSData()->gold, 500);
+    EXPECT_EQ(Gold(), 500);
+    buy(1, "bread");
+    EXPECT_EQ(Carried("bread"), 1);
+}
+
+TEST_F(VillageTest, AQuestIsPaidInFullOrNotAtAll) {
+    Start(R"({"Elder": {"extends": "templates/village/elder", "position": [0, 0, 4]}})");
+    const auto offer_thistles = [&] {
+        me->player.PlaceAt({});
+        Use(kVillager);
+        EXPECT_FALSE(host->Sees("Goodbye"));
+        client->Use();
+        EXPECT_THAT(test::LayoutFaults(), IsEmpty());
+        me->Touch("Give 5 thistles");
+        EXPECT_FALSE(me->Sees("Goodbye"));
+        const Dialogue& talk = *On<NPCInteractionTrigger>(*client, "Elder").dialogue;
+        return talk.Options[0].RelatedQuest->IsCompleted;
+    };
+    me->Carry({{"thistle", 4}});
+    EXPECT_FALSE(offer_thistles());
+    EXPECT_EQ(Carried("thistle"), 4);
+    EXPECT_EQ(Carried("druid_charm"), 0);
+
+    me->player.Give("thistle", 2);
+    EXPECT_TRUE(offer_thistles());
+    Reload();
+    EXPECT_EQ(Carried("thistle"), 1);
+    EXPECT_EQ(Carried("druid_charm"), 1);
+}
+
+TEST_F(VillageTest, OneSleeperTakesEveryoneToTheNextMorningWhereTheyWere) {
+    Start();
+    Build("bed", {0, 0, 4});
+    Reload();
+    host->player.PlaceAt({9, 0, -7});
+    host->player->Attributes().SetAttribute(AttributeType::Energy, 5);
+    SaveData::Get()->day_time = 21;
+    Use({0, 0.4f, 4});
+    const Vec3 bedside = Guest().Position();
+    me->Touch("Sleep till morning");
+    game.Run(2);
+    WaitUntilSettled();
+
+    for (test::Device* device : {server, client}) {
+        device->Use();
+        EXPECT_EQ(SaveData::Get()->day, 2);
+        EXPECT_LT(SaveData::Get()->day_time, 9);
+        EXPECT_EQ(Construction::GetAll().Count(), 1);
+    }
+    EXPECT_LT(Distance(me->player->Position(), bedside), 0.3);
+    EXPECT_LT(Distance(host->player->Position(), Vec3{9, 0, -7}), 0.3);
+    EXPECT_GT(host->player->Attributes().GetAttributeValue(AttributeType::Energy), 50);
+}
+
+TEST_F(VillageTest, TheGateTakesEveryoneThereAndBackAndBothPlacesStayAsLeft) {
+    StartIn("Wilds");
+    const auto count_chests = [](test::Device* device, Vec3 place) {
+        device->Use();
+        return Construction::CountInRange(ConstructionData::Get("chest"), place, 0.1f);
+    };
+    const Vec3 in_the_wilds{-1, 0, -5}, in_the_village{4, 0, -6};
+    Build("chest", in_the_wilds);
+    WalkThroughGateTo("Village");
+    EXPECT_EQ(count_chests(client, in_the_wilds), 0);
+    Build("chest", in_the_village);
+    const int coins = Lying("coin");
+    me->player.PlaceAt({-1.6f, 0, 3});
+    Use({-1.6f, 0.1f, 5.2f});
+    ASSERT_LT(Lying("coin"), coins);
+    const int coins_left = Lying("coin");
+
+    Reload();
+    WalkThroughGateTo("Wilds");
+    EXPECT_EQ(count_chests(client, in_the_wilds), 1);
+    EXPECT_EQ(count_chests(client, in_the_village), 0);
+    WalkThroughGateTo("Village");
+    EXPECT_EQ(count_chests(client, in_the_village), 1);
+    EXPECT_EQ(Lying("coin"), coins_left);
+}
+
+TEST_F(VillageTest, AGuestEntersTheHouseClimbsTheLookoutAndSwims) {
+    StartIn("Village");
+    const auto sees_roof = [](test::Device* device) {
+        return (*device)([] { return engine::Scene::Current().FindObject("Roof")->IsActive(); });
+    };
+    me->player.PlaceAt({0, 0, 8.5f});
+    Use({0, 1, 11});
+    me->HoldKey(engine::Key::W, 1);
+    EXPECT_FALSE(sees_roof(client));
+    EXPECT_TRUE(sees_roof(server));
+
+    me->player.PlaceAt({9, 0, -16});
+    Use({9, 1, -13.4f}, 2);
+    me->KeyDown(engine::Key::W);
+    EXPECT_TRUE(game.RunUntil([&] { return !me->player->IsClimbing(); }));
+    me->KeyUp(engine::Key::W);
+    game.Run(2);
+    EXPECT_NEAR(Guest().Position().y, 3, 0.2);
+
+    me->player.PlaceAt({16, 0, -10});
+    me->HoldKey(engine::Key::W, 1.2);
+    EXPECT_TRUE(me->player->IsSwimming());
+}
+
+TEST_F(VillageTest, ZonesTellWhoComesAndATeleportMovesOnlyWhoEnters) {
+    Start(R"({
+        "Yard": {"position": [0, 0, 3], "components": {
+            "BoxCollider": {"size": [2, 4, 2], "is_trigger": true}, "Zone": {}}},
+        "Portal": {"position": [0, 0, 6], "components": {
+            "BoxCollider": {"size": [2, 4, 1], "is_trigger": true},
+            "ExitZone1": {"targetPosition1": [20, 0, 20]}}}})");
+    Zone& yard = The<Zone>(*server);
+    EXPECT_FALSE(yard.IsInside({1, 0, 3}));
+    EXPECT_TRUE(yard.IsInside(yard.PickRandomPosition()));
+    std::vector<int> visits;
+    yard.onEnter.Subscribe(yard, [&](PlayerCharacter* who) {
+        if (who) visits.push_back(who->PlayerID());
+    });
+    yard.onExit.Subscribe(yard, [&](PlayerCharacter* who) {
+        if (who) visits.push_back(-who->PlayerID());
+    });
+
+    Use({0, 0, 6.5f}, 4);
+    EXPECT_EQ(visits, (std::vector{1, -1}));
+    EXPECT_LT(Distance(Guest().Position(), Vec3{20, 0, 20}), 1);
+    EXPECT_LT(host->player->Position().x, 0);
+}
+
+}  // namespace
+}  // namespace Thistlewake
