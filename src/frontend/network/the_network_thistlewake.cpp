@@ -55,7 +55,9 @@ NetworkPlayerData PackPlayer(SaveData& save, int player_id) {
 /// None unless the rest of the message holds a player.
 std::shared_ptr<NetworkPlayerData> ReadPlayer(engine::BufferReader& reader) {
     auto packed = NetworkTool::Deserialize<NetworkPlayerData>(reader.ReadRest());
-    return packed && packed->playerCharacterData ? packed : nullptr;
+    if (!packed || !packed->playerCharacterData) return nullptr;
+    // Measured as we would write it. A bloated record would make the world too large to send.
+    return NetworkTool::Serialize(packed).size() <= TheNetwork::MsgSize ? packed : nullptr;
 }
 
 /// Files someone who was player `from_id` in another save as player `to_id` of this one. Only their

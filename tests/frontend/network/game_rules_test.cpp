@@ -176,11 +176,12 @@ TEST(GameRules, AGuestCanChangeNothingButItsOwnPlayer) {
     SaveData& hosted = *SaveData::Get();
     hosted.GetInventory(InventoryType::Storage, "chest")->AddItemAt("pearl", 0, 1, 0, "a");
     game.Join();
-    const auto send = [&](int claimed_id, int gold) {
+    const auto send = [&](int claimed_id, int gold, size_t padding = 0) {
         NetworkPlayerData forged{.playerId = claimed_id};
         if (gold >= 0) {
             forged.playerCharacterData = std::make_shared<PlayerCharacterData>(0);
             forged.playerCharacterData->gold = gold;
+            forged.playerCharacterData->character.assign(padding, 'x');
         }
         forged.inventories.push_back(nullptr);
         for (const char* uid : {"chest", "player_2", "player_00", "player_equip_0"}) {
@@ -201,6 +202,7 @@ TEST(GameRules, AGuestCanChangeNothingButItsOwnPlayer) {
 
     send(0, 500);  // as the host
     send(1, -1);   // without a record
+    send(1, 500, TheNetwork::MsgSize);
     EXPECT_NE(hosted.GetPlayerCharacter(0)->gold, 500);
     EXPECT_THAT(forged_inventories(), testing::IsEmpty());
 
