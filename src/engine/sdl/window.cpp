@@ -7,6 +7,13 @@
 
 #include "engine/base/text.h"
 
+#ifdef __SANITIZE_ADDRESS__
+// Once a graphics driver is unloaded, the leak checker takes all that its globals held for lost.
+extern "C" int dlclose(void*) {
+    return 0;
+}
+#endif
+
 namespace engine {
 namespace {
 
