@@ -3,13 +3,17 @@
 #include "core/action_types.h"
 #include "core/data/item_data.h"
 #include "core/save/save_data.h"
+#include "engine/assets/object_template.h"
 #include "engine/scene/scene.h"
 #include "player/survival/player_character_attribute.h"
 #include "support/homestead.h"
 #include "world/building/construction.h"
 #include "world/environment/exit_zone.h"
+#include "world/environment/weather.h"
 #include "world/environment/zone.h"
 #include "world/objects/item.h"
+#include "world/objects/selectable.h"
+#include "world/stations/item_provider.h"
 #include "world/village/dialogue.h"
 #include "world/village/shop_npc.h"
 
@@ -38,12 +42,15 @@ protected:
     }
     int Gold() { return Guest().GetSData()->gold; }
 
-    void WalkThroughGateTo(std::string_view scene) {
+    enum class By { Walking, Tapping };
+
+    void PassGateTo(std::string_view scene, By means = By::Walking) {
         const ExitZone& gate = The<ExitZone>(*client);
         const Vec3 way = gate.Position();
         const Vec3 ahead = -gate.entry_offset.Normalized();
         me->player.PlaceAt(way - ahead * 2);
-        me->player->MoveTo(way + ahead);
+        means == By::Walking ? me->player->MoveTo(way + ahead)
+                             : me->player.TapOn(way + Vec3{0, 0.5f, 0} - ahead * 0.2f);
         ASSERT_TRUE(game.RunUntil([&] { return SceneOf(*client) == scene; }));
         WaitUntilSettled();
         EXPECT_EQ(SceneOf(*server), scene);
@@ -161,7 +168,7 @@ TEST_F(VillageTest, TheGateTakesEveryoneThereAndBackAndBothPlacesStayAsLeft) {
     };
     const Vec3 in_the_wilds{-1, 0, -5}, in_the_village{4, 0, -6};
     Build("chest", in_the_wilds);
-    WalkThroughGateTo("Village");
+    PassGateTo("Village");
     EXPECT_EQ(count_chests(client, in_the_wilds), 0);
     Build("chest", in_the_village);
     const int coins = Lying("coin");
@@ -171,12 +178,27 @@ TEST_F(VillageTest, TheGateTakesEveryoneThereAndBackAndBothPlacesStayAsLeft) {
     const int coins_left = Lying("coin");
 
     Reload();
-    WalkThroughGateTo("Wilds");
+    PassGateTo("Wilds");
     EXPECT_EQ(count_chests(client, in_the_wilds), 1);
     EXPECT_EQ(count_chests(client, in_the_village), 0);
-    WalkThroughGateTo("Village");
+    PassGateTo("Village", By::Tapping);
     EXPECT_EQ(count_chests(client, in_the_village), 1);
     EXPECT_EQ(Lying("coin"), coins_left);
+}
+
+TEST_F(VillageTest, TheWildsHaveBerriesFishAndWeather) {
+    game.Host("Wilds");
+    for (const char* provider : {"berry_bush", "fishing_spot"}) {
+        const auto* source =
+            &engine::Load<engine::ObjectTemplate>(std::string("templates/nature/") + provider);
+        EXPECT_GT(Selectable::GetAll().Count([&](const Selectable& thing) {
+            const auto* found = thing.Find<ItemProvider>();
+            return found && found->items == source->Find<ItemProvider>()->items;
+        }),
+                  3)
+            << provider;
+    }
+    EXPECT_NE(WeatherSystem::Get(), nullptr);
 }
 
 TEST_F(VillageTest, AGuestEntersTheHouseClimbsTheLookoutAndSwims) {

@@ -42,8 +42,8 @@ void SetUpInventory(const std::string& uid, int size, const std::vector<const SD
     }
 }
 
-bool CanOpen(const std::string& uid, std::string_view feature) {
-    if (uid.empty()) engine::LogError("You must generate the UID to use the {} feature.", feature);
+bool CanOpen(const std::string& uid, std::string_view complaint) {
+    if (uid.empty()) engine::LogError("{}", complaint);
     return !uid.empty();
 }
 
@@ -64,7 +64,8 @@ void Storage::OnBegin() {
 
 void Storage::OpenStorage(PlayerCharacter& player) {
     const std::string& uid = UidOfSibling(*this);
-    if (!player.IsSelf() || !CanOpen(uid, "storage")) return;
+    if (!player.IsSelf()) return;
+    if (!CanOpen(uid, "You must generate the UID to use the storage feature.")) return;
     if (auto* panel = StoragePanel::Get(player.PlayerID())) {
         panel->ShowStorage(player, uid, storage_size);
     }
@@ -85,7 +86,8 @@ void Fridge::OnEnd() {
 
 void Fridge::OpenFridge(PlayerCharacter& player) {
     const std::string& uid = UidOfSibling(*this);
-    if (!player.IsSelf() || !CanOpen(uid, "fridge")) return;
+    if (!player.IsSelf()) return;
+    if (!CanOpen(uid, "You must generate the UID to use the fridge feature.")) return;
     if (auto* panel = FridgePanel::Get(player.PlayerID())) {
         panel->ShowFridge(player, uid, fridge_size);
     }
@@ -117,7 +119,8 @@ void MixingPot::OnBegin() {
 
 void MixingPot::OnUse(PlayerCharacter& player) {
     const std::string& uid = UidOfSibling(*this);
-    if (!player.IsSelf() || !CanOpen(uid, "mixing pot")) return;
+    if (!player.IsSelf()) return;
+    if (!CanOpen(uid, "You must generate the UID to use the mixing pot feature.")) return;
     if (auto* panel = MixingPanel::Get()) panel->ShowMixing(player, *this, uid);
 }
 
