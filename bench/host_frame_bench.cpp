@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <functional>
 
 #include "support/player.h"
 #include "support/wilds.h"
@@ -33,12 +34,16 @@ void HostFrame(benchmark::State& state) {
 
     // The host is stepped here, so that the clients' frames stay out of its time.
     std::vector<double> frames_ms;
+    double moving = 0;
     host.frozen = true;
     game.onStep.Subscribe([&] {
         const auto start = std::chrono::steady_clock::now();
         host.GetRuntime().Frame(game.frame_time);
         const auto taken = std::chrono::steady_clock::now() - start;
         frames_ms.push_back(std::chrono::duration<double, std::milli>(taken).count());
+        moving += host([] {
+            return PlayerCharacter::GetAll().Count(std::mem_fn(&PlayerCharacter::IsMoving));
+        });
     });
 
     constexpr engine::Key kWays[] = {engine::Key::W, engine::Key::D, engine::Key::S,
@@ -54,6 +59,7 @@ void HostFrame(benchmark::State& state) {
     std::ranges::sort(frames_ms);
     state.counters["host_frame_ms"] = frames_ms[frames_ms.size() / 2];
     state.counters["host_frame_p99_ms"] = frames_ms[frames_ms.size() * 99 / 100];
+    state.counters["host_players_moving"] = moving / static_cast<double>(frames_ms.size());
     state.counters["host_creatures"] = creatures;
     state.counters["host_creatures_awake"] = host([] { return Character::GetAllActive().Count(); });
 }

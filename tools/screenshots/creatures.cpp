@@ -1,12 +1,15 @@
 #include "core/save/save_data.h"
+#include "engine/scene/scene.h"
 #include "picture.h"
 #include "player/movement/player_character_ride.h"
 #include "player/survival/player_character_combat.h"
 #include "support/player.h"
 #include "support/wilds.h"
+#include "world/actions/s_action.h"
 #include "world/creatures/animal_ride.h"
 #include "world/creatures/character.h"
 #include "world/creatures/pet.h"
+#include "world/objects/selectable.h"
 
 namespace Thistlewake {
 namespace {
@@ -47,7 +50,7 @@ PICTURE(creatures) {
         std::string_view kind;
         Vec3 position;
         float heading;
-    } kPoses[] = {{"cow", {-3.9f, 0, 1.9f}, 240},    {"horse", {-1.4f, 0, 3.4f}, 125},
+    } kPoses[] = {{"cow", {-4.2f, 0, 1.7f}, 240},    {"horse", {-1.9f, 0, 3.1f}, 125},
                   {"deer", {1.9f, 0, 3.2f}, 235},    {"wolf", {4.8f, 0, 2.3f}, 245},
                   {"boar", {3.2f, 0, 0.4f}, 235},    {"hen", {-3.2f, 0, -1.2f}, 140},
                   {"chick", {-2.3f, 0, -1.7f}, 230}, {"dog", {-1.2f, 0, -0.3f}, 125},
@@ -67,7 +70,7 @@ PICTURE(fight) {
     me.Equip("fur_hat");
     SetOut(me, spot, 4);
 
-    Make("dog", spot + Vec3{0.5f, 0, -1.6f}, 60).Require<Pet>().TamePet(me.Avatar());
+    Make("dog", spot + Vec3{2.4f, 0, -2.4f}, 60).Require<Pet>().TamePet(me.Avatar());
     game.Run(2.5);
     Character& wolf = Make("wolf", spot + Vec3{3.5f, 0, 0.6f}, 270);
     game.Run(1.5);
@@ -88,8 +91,20 @@ PICTURE(ride) {
     me->Riding()->RideAnimal(horse.Find<AnimalRide>());
     game.Run(0.5);
     me.KeyDown(engine::Key::D);
-    game.Run(0.7);
+    game.Run(0.92);
     ASSERT_TRUE(me->IsRiding() && me->IsMoving());
+    test::Shoot(game);
+}
+
+PICTURE(carriage) {
+    test::Game game;
+    test::Player me(game, game.Host("Village"));
+    SetOut(me, {2, 0, -7}, -3);
+    auto& carriage = engine::Scene::Current().FindObject("Carriage")->Require<Selectable>();
+    me->DoAction(&engine::Load<SAction>("data/actions/board"), &carriage);
+    me->DoAction(&engine::Load<SAction>("data/actions/drive_carriage"), &carriage);
+    game.Run(9.5);
+    ASSERT_TRUE(me->IsRiding());
     test::Shoot(game);
 }
 

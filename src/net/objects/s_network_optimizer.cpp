@@ -48,8 +48,10 @@ void SNetworkOptimizer::OnBegin() {
 void SNetworkOptimizer::Switch(bool visible) {
     is_active = visible;
     if (!always_run_scripts && !turn_off_gameobject) EnableScripts(visible);
+    // On before its spawn and off after its despawn, so that both may start routines.
+    if (turn_off_gameobject && visible) Object().SetActive(true);
     visible ? nobj->Spawn() : nobj->Despawn(false);
-    if (turn_off_gameobject) Object().SetActive(visible);
+    if (turn_off_gameobject && !visible) Object().SetActive(false);
 }
 
 void SNetworkOptimizer::EnableScripts(bool on) {

@@ -117,5 +117,25 @@ TEST_F(RideTest, TheCarriageDrivesItsRouteAndSetsItsPassengerDown) {
     EXPECT_LT(Distance((*guest)->Position(), {16, 0, 4}), 3);
 }
 
+TEST_F(RideTest, TheVillagesCarriageComesRoundForTheNextPassenger) {
+    host.emplace(game, game.Host("Village"));
+    guest.emplace(game, game.Join());
+    const auto carriage = [&] { return guest->device.Use(), Named<CarriageMove>("Carriage"); };
+    const Vec3 stop = carriage()->Position();
+    for (int trip = 0; trip < 2; ++trip) {
+        Do(guest, carriage(), "Get on");
+        game.Run(1);
+        Do(guest, carriage(), "Drive");
+        float farthest = 0;
+        ASSERT_TRUE(game.RunUntil([&] {
+            farthest = std::max(farthest, Distance(carriage()->Position(), stop));
+            return !(*guest)->IsRiding();
+        }));
+        game.Run(2);
+        EXPECT_GT(farthest, 12);
+        EXPECT_LT(Distance(carriage()->Position(), stop), 0.5f);
+    }
+}
+
 }  // namespace
 }  // namespace Thistlewake

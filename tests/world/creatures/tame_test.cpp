@@ -43,6 +43,12 @@ TEST_F(LivestockTest, AHenEatsWhenDueLaysAndAnEmptyTroughFeedsNobody) {
     SkipHours(4);
     game.Run(15);
     EXPECT_FALSE(HasProduct(host, "hen") || HasProduct(guest, "hen") || HasProduct(late, "hen"));
+
+    guest->Give("fiber");
+    const InventorySlot fiber = guest->SlotOf("fiber");
+    Selectable* trough = Named<Selectable>("Trough");
+    (*guest)->DoAction(fiber.GetItem()->FindMergeAction(trough), fiber, trough);
+    EXPECT_TRUE(game.RunUntil([&] { return HasProduct(guest, "hen"); }));
 }
 
 TEST_F(LivestockTest, TwoWhoMilkAtOnceGetOneMilkAndLoseOneBowl) {

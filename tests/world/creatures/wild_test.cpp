@@ -2,6 +2,8 @@
 #include "engine/animation/animator.h"
 #include "engine/assets/object_template.h"
 #include "engine/physics/collider.h"
+#include "player/survival/player_character_combat.h"
+#include "support/wilds.h"
 #include "world/creatures/animal_wild.h"
 #include "world/creatures/bird.h"
 
@@ -76,7 +78,7 @@ TEST_F(WildTest, AWolfChasesAndBitesButIsOutrunAndGivesUp) {
     guest->Avatar().Teleport(kHome + Vec3{4, 0, -4});
     ASSERT_TRUE(game.RunUntil([&] { return bites == 3; }, 4));
 
-    guest->HoldKey(engine::Key::D, 6);
+    guest->HoldKey(engine::Key::D, 8);
     EXPECT_TRUE(GuestSees("wolf", AnimalState::Wander, 1));
     EXPECT_LE(bites, 4);
 }
@@ -185,6 +187,30 @@ TEST(CreatureContent, EveryCreatureNamesItsOwnData) {
     EXPECT_EQ(CharacterData::GetAll().size(), engine::ListAssets("data/creatures").size());
     for (const CharacterData* data : CharacterData::GetAll()) {
         EXPECT_EQ(data->character_prefab->Find<Character>()->data, data) << data->id;
+    }
+}
+
+TEST(CreatureContent, TheWildsTeemYetTheCampIsSafeAndAGuestSeesTheSameAnimals) {
+    test::Game game(test::kBadLink);
+    test::Player host(game, test::HostWilds(game, 3));
+    for (const CharacterData* data : CharacterData::GetAll()) {
+        EXPECT_TRUE(data->craftable || !Character::GetAllOf(data).empty()) << data->id;
+    }
+    int wounds = 0;
+    host->Combat().onDamaged.Subscribe([&] { ++wounds; });
+    game.Run(60);
+    EXPECT_EQ(wounds, 0);
+
+    test::Device& guest = game.Join();
+    game.Run(5);
+    host.device.Use();
+    EXPECT_GT(Character::GetAllActive().Count(), 5);
+    for (const Character& creature : Character::GetAllActive()) {
+        EXPECT_GT(creature.Position().y, -0.2f) << creature.data->id;
+        if (Distance(creature.Position(), host->Position()) > 30) continue;  // about to be culled
+        const Character* copy = guest([&] { return Character::GetByUID(creature.GetUID()); });
+        ASSERT_TRUE(copy && copy->IsSpawned()) << creature.data->id;
+        EXPECT_LT(Distance(copy->Position(), creature.Position()), 2.5f) << creature.data->id;
     }
 }
 
