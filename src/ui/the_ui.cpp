@@ -13,7 +13,7 @@
 #include "net/the_network.h"
 #include "player/controls/player_controls.h"
 #include "player/controls/the_camera.h"
-#include "ui/actions/action_selector.h"
+#include "ui/gamepad/key_controls_ui.h"
 #include "ui/hud/world_widgets.h"
 #include "ui/items/item_slot.h"
 #include "ui/panels/modal_panels.h"
@@ -187,7 +187,7 @@ bool TheUI::IsFullPanelOpened() const {
 }
 
 bool TheUI::IsPanelFocus() const {
-    return UISlotPanel::GetFocusedPanel() || ActionMenu::IsAnyOnScreen();
+    return KeyControlsUI::IsPanelFocus();
 }
 
 InventorySlot TheUI::GetSelectedInventorySlot() const {

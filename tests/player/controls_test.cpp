@@ -172,7 +172,7 @@ TEST_F(ControlsTest, OnADesktopAHeldButtonLeadsTheAvatar) {
 TEST_F(ControlsTest, NoTiltTakesTheCameraOutOfItsBandOrStopsItFollowing) {
     for (const float tilt : {-1.f, 1.f}) {
         me.DragMouse(kLeftHalf, kLeftHalf + Vec2{0, 5000 * tilt}, 3, engine::MouseButton::Right);
-        me.Drag({900, 360 - 300 * tilt}, {900, 360 + 300 * tilt}, 3);
+        me.Drag({800, 360 - 300 * tilt}, {800, 360 + 300 * tilt}, 3);
         me.HoldKey(Key::W, 1);
         game.Run(1.5);
         EXPECT_NEAR(Elevation(), tilt > 0 ? 11 : 79, 1.1);

@@ -99,6 +99,16 @@ void AddRim(Bitmap& bitmap, int width) {
     }
 }
 
+Bitmap Stretched(const Bitmap& source, int size) {
+    Bitmap bitmap(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            bitmap.At(x, y) = source.At(x * source.width / size, y * source.height / size);
+        }
+    }
+    return bitmap;
+}
+
 }  // namespace
 
 REGISTER_TYPE(Sprite);
@@ -120,7 +130,19 @@ void Sprite::OnLoaded() {
     }
 }
 
+void Sprite::SetBitmap(Bitmap bitmap) {
+    const auto* bytes = reinterpret_cast<const char*>(bitmap.pixels.data());
+    painted_hash = StableHash({bytes, bitmap.pixels.size() * sizeof(Rgba8)});
+    painted = std::make_shared<const Bitmap>(std::move(bitmap));
+    picture = nullptr;
+}
+
+std::uint64_t Sprite::Identity() const {
+    return painted ? painted_hash : reinterpret_cast<std::uintptr_t>(this);
+}
+
 Bitmap Sprite::Draw(int pixels) const {
+    if (painted) return Stretched(*painted, pixels * kSupersampling).Shrunk(kSupersampling);
     if (!model) return DrawVectorArt(shapes, pixels);
     const int size = pixels * kSupersampling;
     Bitmap large = DrawModel(*this, size);

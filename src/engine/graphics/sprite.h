@@ -30,6 +30,11 @@ public:
 
     void Describe(Fields& fields) override;
 
+    /// Makes it show a square picture that the game has painted.
+    void SetBitmap(Bitmap bitmap);
+    /// Differs between sprites that look different, so that drawings can be kept by it.
+    std::uint64_t Identity() const;
+
     /// Needs no graphics driver. It takes a millisecond or so: keep the result.
     Bitmap Draw(int pixels) const;
     /// One drawing of a middling size, made by the first call and kept.
@@ -38,6 +43,8 @@ public:
 private:
     void OnLoaded() override;
 
+    std::shared_ptr<const Bitmap> painted;
+    std::uint64_t painted_hash = 0;
     mutable std::shared_ptr<const Bitmap> picture;
 };
 

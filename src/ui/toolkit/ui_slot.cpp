@@ -7,6 +7,7 @@
 #include "engine/widgets/widget.h"
 #include "player/controls/player_controls.h"
 #include "player/controls/player_controls_mouse.h"
+#include "ui/gamepad/key_controls_ui.h"
 #include "ui/the_ui.h"
 #include "ui/toolkit/ui_slot_panel.h"
 
@@ -53,8 +54,8 @@ void UISlot::OnBegin() {
 void UISlot::OnFrame() {
     TimeGestures();
     if (onPressKey.HasSubscribers() && IsKeyPressed()) onPressKey.Raise(*this);
-    key_hover = parent && parent->IsFocused() && index >= 0 && parent->selection_index == index &&
-                !IsUsingMouse();
+    key_hover = KeyControlsUI::Get() && parent && parent->IsFocused() && index >= 0 &&
+                parent->selection_index == index && !IsUsingMouse();
     if (!active) Object().SetActive(false);
 }
 

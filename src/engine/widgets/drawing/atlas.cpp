@@ -103,8 +103,7 @@ Patch Atlas::OfGlyph(char32_t code, FontWeight weight, float size, int shift, fl
 }
 
 Patch Atlas::OfSprite(const Sprite& sprite, int size, float outline) {
-    const auto what = reinterpret_cast<uintptr_t>(&sprite);
-    return Find({Kind::Sprite, what, static_cast<float>(size), outline},
+    return Find({Kind::Sprite, sprite.Identity(), static_cast<float>(size), outline},
                 [&] { return Silhouette({sprite.Draw(size)}, outline); });
 }
 
