@@ -77,6 +77,8 @@ bool TileBuilder::Voxelize() {
         shape->ForEachTriangle({low, high}, [&](const physics::Triangle& t) {
             const Vec3 normal = Cross(t[1] - t[0], t[2] - t[0]);
             const bool walkable = normal.y > min_upness * normal.Length();
+            // The underside of the lowest ground is as wide as the map, and roofs nothing.
+            if (normal.y < 0 && std::max({t[0].y, t[1].y, t[2].y}) < low.y + kCellHeight) return;
             ok &= rcRasterizeTriangle(&context, &t[0].x, &t[1].x, &t[2].x,
                                       walkable ? RC_WALKABLE_AREA : RC_NULL_AREA, voxels, climb);
         });
