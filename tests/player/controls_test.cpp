@@ -137,6 +137,34 @@ TEST_F(ControlsTest, ASecondFingerTurnsTheCameraWhileTheFirstSteers) {
     EXPECT_TRUE(me->IsAutoMove());
 }
 
+TEST_F(ControlsTest, AGestureTurnsTheCameraAsFarAtAnyFrameRate) {
+    const auto swipe = [&](Vec2 way, double seconds) {
+        me.FingerDown(kRightHalf);
+        game.Run(0.5);
+        me.FingerMove(kRightHalf, kRightHalf + way, seconds);
+        me.FingerUp(kRightHalf + way);
+    };
+    const auto change_in = [&](float (*angle)(), auto gesture) {
+        const float before = angle();
+        gesture();
+        game.Run(1.5);
+        return std::abs(engine::DeltaAngle(before, angle()));
+    };
+    const auto look = [&] {
+        me.DragMouse(kLeftHalf, kLeftHalf + Vec2{300, 0}, 1, engine::MouseButton::Right);
+    };
+
+    float up_or_down = 200;
+    for (const int fps : {30, 60, 120}) {
+        SCOPED_TRACE(fps);
+        game.frame_time = 1.0 / fps;
+        EXPECT_NEAR(change_in(Heading, [&] { swipe({300, 0}, 0.5); }), 60, 3);
+        EXPECT_NEAR(change_in(Elevation, [&] { swipe({0, up_or_down}, 0.2); }), 18, 2);
+        EXPECT_NEAR(change_in(Heading, look), 65, 3);
+        up_or_down = -up_or_down;
+    }
+}
+
 TEST_F(ControlsTest, ALongPressIsALongClickThenAHoldThenAClick) {
     RecordEvents();
     me.Hold(kLeftHalf, 1);

@@ -116,6 +116,14 @@ TEST_P(PlayedTest, SwimsAcrossAPondThatIsWalledForOthers) {
     ASSERT_TRUE(game.RunUntil([&] { return Me().Position().z > 10; }));
     EXPECT_FALSE(Me().IsSwimming());
     me->KeyUp(Key::W);
+
+    // A walk to a point goes on after the pause at each shore.
+    me->PlaceAt({0, 0, 14});
+    const Vec3 home{0, 0, -3};
+    Me().use_navmesh = false;
+    Me().MoveTo(home);
+    game.Run(9);
+    EXPECT_LT(Distance(Me().Position(), home), 0.3);
 }
 
 TEST_P(PlayedTest, ClimbsALadderThatOnlyItsOwnKeysLetGoOf) {

@@ -155,6 +155,22 @@ TEST_F(Actions, APondQuenchesAndFillsBowlsWithinReach) {
     EXPECT_NEAR(Truth().Attributes().GetAttributeValue(AttributeType::Thirst), 55, 0.5);
 }
 
+TEST_F(Actions, WhatIsJustInAGuestsReachIsInReachOnTheHost) {
+    Start(R"({"Pond": {"extends": "templates/things/base", "position": [2, 0, 0],
+                       "components": {"Selectable": {"groups": ["data/groups/water"]}}}})");
+    guest->Give("bowl");
+    guest->KeyDown(engine::Key::W);
+    ASSERT_TRUE(game.RunUntil([&] {
+        const PlayerCharacter& walker = guest->Avatar();
+        return Named<Selectable>("Pond")->IsInUseRange(walker);
+    }));
+    (*guest)->DoAction(Action("fill_bowl"), guest->SlotOf("bowl"));
+    (*guest)->DisableControls();
+    (*guest)->StopMove();
+    game.Run(2);
+    EXPECT_EQ(Held("bowl_water"), 1);
+}
+
 TEST_F(Actions, UsingAnObjectRunsItsFirstAutomaticActionThatFits) {
     Start(R"({"Reeds": {"extends": "templates/nature/reeds", "position": [2, 0, -5], "components":
                   {"Selectable": {"actions": ["data/actions/attack", "data/actions/pick"]}}},

@@ -5,6 +5,7 @@
 #include "engine/graphics/mesh_renderer.h"
 #include "player/items/player_character_inventory.h"
 #include "player/survival/player_character_attribute.h"
+#include "world/effects/item_anim_fx.h"
 #include "world/equipment/equip_item.h"
 #include "world/equipment/projectile.h"
 #include "world/objects/destructible.h"
@@ -171,6 +172,17 @@ TEST_F(WorldObjects, RegrowthNeedsRoomAndGroundAndTime) {
     });
 }
 
+TEST_F(WorldObjects, WhatSpreadsWhileItStandsStopsAtItsCap) {
+    game.WriteAsset("templates/mother_birch", R"({"extends": "templates/nature/birch", "components":
+        {"Regrowth": {"type": "OnCreate", "range": 6, "max": 2, "probability": 1, "duration": 1}}})");
+    Start(R"({"Alone": "templates/mother_birch",
+              "Twin": {"extends": "templates/mother_birch", "position": [20, 0, 0]},
+              "OtherTwin": {"extends": "templates/mother_birch", "position": [22, 0, 0]}})");
+    TheGame::Get()->SkipTime(2);
+    game.Run(2);
+    EXPECT_EQ(AllOf("birch").size(), 4u);
+}
+
 TEST_F(WorldObjects, ItemsSettleSpoilAndAreEatenOrTakenForGood) {
     Start(R"({"Flint": {"extends": "templates/items/flint", "position": [2, 0, -5]}})");
     const auto drop = [](std::string_view id, Vec3 pos, int quantity) {
@@ -293,6 +305,21 @@ TEST_F(WorldObjects, AnEquippedModelFollowsItsAttachPointsAndEndsWithThem) {
     boots->target->Object().Destroy();
     game.Step(2);
     EXPECT_FALSE(boots);
+}
+
+TEST_F(WorldObjects, AWateringCanSpraysDuringItsOwnAnimationOnly) {
+    Start();
+    host->Equip("watering_can");
+    game.Step(3);
+    const auto& effect =
+        (*host)->Inventory().GetEquippedItemMesh(EquipSlot::Hand)->Require<ItemAnimFX>();
+    (*host)->TriggerAnim("Dig", {}, 1);
+    EXPECT_FALSE(effect.fx->IsActiveSelf());
+    (*host)->TriggerAnim("Water", {}, 1);
+    game.Run(0.9);
+    EXPECT_TRUE(effect.fx->IsActiveSelf());
+    game.Run(0.2);
+    EXPECT_FALSE(effect.fx->IsActiveSelf());
 }
 
 }  // namespace

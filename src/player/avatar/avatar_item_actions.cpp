@@ -10,10 +10,9 @@
 namespace Thistlewake {
 namespace {
 
-/// The action at `index` of the item in the slot, if it is of that kind.
+/// The action at `index` of the item, if it is of that kind.
 template <class Kind>
-const Kind* FindAction(const InventorySlot& slot, int index) {
-    const ItemData* item = slot.inventory ? slot.GetItem() : nullptr;
+const Kind* FindAction(const ItemData* item, int index) {
     return item ? dynamic_cast<const Kind*>(item->GetAction(index)) : nullptr;
 }
 
@@ -63,32 +62,32 @@ void PlayerCharacter::DoActionTarget(const NetworkActionSActionData& sdata) {
 }
 
 void PlayerCharacter::DoActionSlot(const NetworkActionSActionData& sdata) {
-    const InventorySlot slot = sdata.slot.GetInventorySlot(*this);
-    const SAction* action = FindAction<SAction>(slot, sdata.action);
+    const InventorySlot slot = sdata.GetInventorySlot(*this);
+    const SAction* action = FindAction<SAction>(sdata.GetItem(*this), sdata.action);
     if (action && action->CanDoAction(*this, slot)) action->DoAction(*this, slot);
 }
 
 void PlayerCharacter::DoActionMergeTarget(const NetworkActionMActionData& sdata) {
-    const InventorySlot slot = sdata.slot1.GetInventorySlot(*this);
+    const InventorySlot slot = sdata.GetInventorySlot1(*this);
     Selectable* target = sdata.GetSelectable();
-    const MAction* action = FindAction<MAction>(slot, sdata.action);
+    const MAction* action = FindAction<MAction>(sdata.GetItem1(*this), sdata.action);
     if (action && target && action->CanDoAction(*this, slot, *target)) {
         action->DoAction(*this, slot, *target);
     }
 }
 
 void PlayerCharacter::DoActionMergeSlot(const NetworkActionMActionData& sdata) {
-    const InventorySlot slot1 = sdata.slot1.GetInventorySlot(*this);
-    const InventorySlot slot2 = sdata.slot2.GetInventorySlot(*this);
-    const MAction* action = FindAction<MAction>(slot1, sdata.action);
+    const InventorySlot slot1 = sdata.GetInventorySlot1(*this);
+    const InventorySlot slot2 = sdata.GetInventorySlot2(*this);
+    const MAction* action = FindAction<MAction>(sdata.GetItem1(*this), sdata.action);
     if (action && slot2.inventory && action->CanDoAction(*this, slot1, slot2)) {
         action->DoAction(*this, slot1, slot2);
     }
 }
 
 void PlayerCharacter::DoActionClick(const NetworkActionSActionData& sdata) {
-    const InventorySlot slot = sdata.slot.GetInventorySlot(*this);
-    const AAction* action = FindAction<AAction>(slot, sdata.action);
+    const InventorySlot slot = sdata.GetInventorySlot(*this);
+    const AAction* action = FindAction<AAction>(sdata.GetItem(*this), sdata.action);
     if (action && action->CanDoAction(*this, slot)) action->DoClickAction(*this, slot);
 }
 

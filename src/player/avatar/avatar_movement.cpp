@@ -245,6 +245,8 @@ void PlayerCharacter::FixedUpdateOwner() {
 
     move_average = MoveTowards(move_average, Position() - prev_pos, FrameTime());
     prev_pos = Position();
+    // Being held still, as at a shore, is not being stuck.
+    if (is_action) auto_move_timer = 0;
     if (move_average.Length() < kStuckStep && auto_move_timer > kStuckTime) auto_move = false;
 }
 

@@ -62,6 +62,12 @@ struct NetworkActionSActionData {
     NetworkActionSActionData(const SAction& saction, const InventorySlot& islot);
 
     Selectable* GetSelectable() const;
+    InventorySlot GetInventorySlot(const PlayerCharacter& actor) const {
+        return slot.GetInventorySlot(actor);
+    }
+    const ItemData* GetItem(const PlayerCharacter& actor) const {
+        return GetInventorySlot(actor).GetItem();
+    }
     void NetworkSerialize(engine::BufferSerializer& wire) { wire(selectable, slot, action); }
 };
 
@@ -79,6 +85,18 @@ struct NetworkActionMActionData {
                              const InventorySlot& islot2);
 
     Selectable* GetSelectable() const;
+    InventorySlot GetInventorySlot1(const PlayerCharacter& actor) const {
+        return slot1.GetInventorySlot(actor);
+    }
+    InventorySlot GetInventorySlot2(const PlayerCharacter& actor) const {
+        return slot2.GetInventorySlot(actor);
+    }
+    const ItemData* GetItem1(const PlayerCharacter& actor) const {
+        return GetInventorySlot1(actor).GetItem();
+    }
+    const ItemData* GetItem2(const PlayerCharacter& actor) const {
+        return GetInventorySlot2(actor).GetItem();
+    }
     void NetworkSerialize(engine::BufferSerializer& wire) {
         wire(action, selectable, slot1, slot2);
     }
@@ -99,6 +117,9 @@ struct NetworkActionInventoryData {
     int quantity = 1;  ///< When equipping or unequipping, the equip slot.
     engine::Vec3 pos;
 
+    InventorySlot GetInventorySlot(const PlayerCharacter& actor) const {
+        return slot.GetInventorySlot(actor);
+    }
     void NetworkSerialize(engine::BufferSerializer& wire) { wire(slot, quantity, pos); }
 };
 
@@ -106,6 +127,12 @@ struct NetworkActionInventoryMoveData {
     SlotAddress slot1;
     SlotAddress slot2;
 
+    InventorySlot GetInventorySlot1(const PlayerCharacter& actor) const {
+        return slot1.GetInventorySlot(actor);
+    }
+    InventorySlot GetInventorySlot2(const PlayerCharacter& actor) const {
+        return slot2.GetInventorySlot(actor);
+    }
     void NetworkSerialize(engine::BufferSerializer& wire) { wire(slot1, slot2); }
 };
 

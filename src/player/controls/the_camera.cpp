@@ -25,6 +25,9 @@ constexpr float kHighestElevation = 80;
 /// In free-look the view may not tip so far that its up has less height than this.
 constexpr float kLeastUp = 0.2f;
 constexpr float kShakeSize = 0.02f;
+/// What a finger or the mouse reports is already one frame's worth. Its speed factors are stated
+/// for a frame of this length, so that a gesture turns the view as far at any frame rate.
+constexpr float kGestureFrame = 1.f / 60;
 
 bool IsGoodVantage(Vec3 target, Vec3 offset) {
     const float elevation = 90 - Angle(offset, Vec3::Up());
@@ -125,19 +128,18 @@ void TheCamera::UpdateFollow() {
     const PlayerControlsMouse& pointer = *PlayerControlsMouse::Get();
     const float by_keys =
         PlayerControls::Get()->GetRotateCam() * (inverted_rotate ? -rotate_speed : rotate_speed);
-    const float current_horizontal_rotate =
-        by_keys + pointer.GetTouchHorizontalRotate() * rotate_speed_touch;
-    const float current_vertical_rotate = pointer.GetTouchVerticalRotate() * rotate_speed_touch;
-    const auto this_frame = [](float rate, Vec2 limits) {
-        return engine::Clamp(rate * FrameTime(), limits.x, limits.y);
+    const float touch_factor = rotate_speed_touch * kGestureFrame;
+    const float yaw = by_keys * FrameTime() + pointer.GetTouchHorizontalRotate() * touch_factor;
+    const float pitch = pointer.GetTouchVerticalRotate() * touch_factor;
+    const auto within = [](float angle, Vec2 limits) {
+        return engine::Clamp(angle, limits.x, limits.y);
     };
 
     Quat turn;
-    if (current_horizontal_rotate != 0) {
-        turn = Quat::Yaw(this_frame(current_horizontal_rotate, horizontal_offset_limits));
-    } else if (current_vertical_rotate != 0) {
-        turn = Quat::AngleAxis(this_frame(current_vertical_rotate, vertical_offset_limits),
-                               Object().Right());
+    if (yaw != 0) {
+        turn = Quat::Yaw(within(yaw, horizontal_offset_limits));
+    } else if (pitch != 0) {
+        turn = Quat::AngleAxis(within(pitch, vertical_offset_limits), Object().Right());
     }
 
     // A turn that goes too far is refused, but the camera still keeps up with the avatar.
@@ -154,10 +156,10 @@ void TheCamera::UpdateFollow() {
 }
 
 void TheCamera::UpdateFreelook() {
-    Vec2 look = is_locked ? PlayerControlsMouse::Get()->GetMouseDelta() : Vec2{};
-    if (PlayerControls::IsAnyGamePad()) look += PlayerControls::Get()->GetFreelook();
-    const Quat yaw = Quat::Yaw(freelook_speed_x * look.x * FrameTime());
-    const float pitch = -freelook_speed_y * look.y * FrameTime();
+    Vec2 look = is_locked ? PlayerControlsMouse::Get()->GetMouseDelta() * kGestureFrame : Vec2{};
+    if (PlayerControls::IsAnyGamePad()) look += PlayerControls::Get()->GetFreelook() * FrameTime();
+    const Quat yaw = Quat::Yaw(freelook_speed_x * look.x);
+    const float pitch = -freelook_speed_y * look.y;
     const Vec3 right = target_transform->Right();
     const Vec3 target = follow_target->Position();
 

@@ -208,7 +208,7 @@ void PlayerCharacterCraft::BuildItem(const InventoryPtr& inventory, int slot) {
 }
 
 void PlayerCharacterCraft::DoBuildItem(const NetworkActionInventoryData& sdata) {
-    const auto [inventory, slot] = sdata.slot.GetInventorySlot(*character);
+    const auto [inventory, slot] = sdata.GetInventorySlot(*character);
     const ItemData* item =
         inventory && inventory->HasItemIn(slot) ? inventory->GetItem(slot) : nullptr;
     if (!IsServer() || !item || !item->CanBeBuilt()) return;

@@ -102,7 +102,7 @@ void PlayerCharacterInventory::DropItem(const InventoryPtr& inventory, int slot)
 }
 
 void PlayerCharacterInventory::DoDropItem(const NetworkActionInventoryData& sdata) {
-    const auto [inventory, slot] = sdata.slot.GetInventorySlot(*character);
+    const auto [inventory, slot] = sdata.GetInventorySlot(*character);
     const ItemData* data =
         inventory && inventory->HasItemIn(slot) ? inventory->GetItem(slot) : nullptr;
     if (!data || !IsSane(sdata.pos)) return;
@@ -116,10 +116,8 @@ void PlayerCharacterInventory::DoDropItem(const NetworkActionInventoryData& sdat
     Refresh(inventory);
     CancelSelection();
 
-    // Two stacks can share a uid, and the second one's record would replace the first one's.
-    const bool uid_is_free = !stack->uid.empty() && !SaveData::Get()->GetDroppedItem(stack->uid);
-    const std::string uid = uid_is_free ? stack->uid : UniqueID::GenerateUniqueID();
-    if (Item* item = Item::Create(data, sdata.pos, stack->quantity, stack->durability, uid)) {
+    if (Item* item =
+            Item::Create(data, sdata.pos, stack->quantity, stack->durability, stack->uid)) {
         onDropItem.Raise(*item);
     }
 }
@@ -146,7 +144,7 @@ void PlayerCharacterInventory::EquipItemTo(const InventoryPtr& inventory, int is
 }
 
 void PlayerCharacterInventory::DoEquipItem(const NetworkActionInventoryData& sdata) {
-    const InventorySlot source = sdata.slot.GetInventorySlot(*character);
+    const InventorySlot source = sdata.GetInventorySlot(*character);
     const auto eslot = static_cast<EquipSlot>(sdata.quantity);
     if (!source.inventory || IsEquipment(*source.inventory) || !IsEquipSlot(eslot)) return;
     if (!source.GetItem() || CountAt(source) <= 0) return;
@@ -183,7 +181,7 @@ void PlayerCharacterInventory::UnequipItemTo(const InventoryPtr& inventory, Equi
 }
 
 void PlayerCharacterInventory::DoUnequipItem(const NetworkActionInventoryData& sdata) {
-    const InventorySlot target = sdata.slot.GetInventorySlot(*character);
+    const InventorySlot target = sdata.GetInventorySlot(*character);
     const auto eslot = static_cast<EquipSlot>(sdata.quantity);
     const ItemData* worn = EquipData()->GetEquippedItemData(eslot);
     if (!target.inventory || !worn || !MayHold(*target.inventory, *worn)) return;
@@ -214,8 +212,8 @@ void PlayerCharacterInventory::MoveItem(const InventorySlot& islot1, const Inven
 }
 
 void PlayerCharacterInventory::DoMoveItem(const NetworkActionInventoryMoveData& sdata) {
-    const InventorySlot from = sdata.slot1.GetInventorySlot(*character);
-    const InventorySlot to = sdata.slot2.GetInventorySlot(*character);
+    const InventorySlot from = sdata.GetInventorySlot1(*character);
+    const InventorySlot to = sdata.GetInventorySlot2(*character);
     if (!from.inventory || !to.inventory) return;
 
     if (IsEquipment(*to.inventory)) {

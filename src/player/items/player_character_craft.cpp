@@ -155,7 +155,7 @@ void PlayerCharacterCraft::EndCraft(bool completed) {
     if (craft_progress) craft_progress->Destroy();
     if (completed) CompleteCrafting();
     current_crafting = nullptr;
-    // The owner may try another spot with a preview that could not be built.
+    // A preview that could not be built stays with its owner, until that player cancels it.
     if (!IsOwner()) CancelBuilding();
 }
 

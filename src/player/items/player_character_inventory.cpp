@@ -66,8 +66,6 @@ void PlayerCharacterInventory::OnFrame() {
     if (IsSpawned() && TheGame::IsValid()) UpdateEquippedModels();
 }
 
-// Not at once: the server passes a client's act on only after it has carried it out, and the other
-// clients would then do the act again on an inventory that already shows it.
 void PlayerCharacterInventory::OnPlayerStoreItem(const PlayerCharacter&, const ItemData& item,
                                                  Fridge& fridge) {
     fridge.StoreItem(item);
@@ -78,6 +76,8 @@ void PlayerCharacterInventory::OnPlayerRemoveItem(const PlayerCharacter&, const 
     fridge.RemoveItem(item);
 }
 
+// Not at once: the server passes a client's act on only after it has carried it out, and the other
+// clients would then do the act again on an inventory that already shows it.
 void PlayerCharacterInventory::Refresh(const InventoryPtr& inventory) {
     if (IsServer() && inventory && std::ranges::count(unsent, inventory) == 0)
         unsent.push_back(inventory);

@@ -181,7 +181,10 @@ float Selectable::GetUseRange(const PlayerCharacter& character) const {
 
 bool Selectable::IsInUseRange(const PlayerCharacter& character) const {
     const Vec3 pos = character.GetPosition();
-    return Distance(pos, GetClosestInteractPoint(pos)) <= GetUseRange(character);
+    const Vec3 point = GetClosestInteractPoint(pos);
+    const float range = GetUseRange(character);
+    // A copy trails its owner, and must not refuse what the owner has just reached.
+    return character.IsOwner() ? Distance(pos, point) <= range : character.IsInReach(point, range);
 }
 
 bool Selectable::IsNearCamera(float distance) const {
