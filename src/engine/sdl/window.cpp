@@ -12,6 +12,13 @@
 extern "C" int dlclose(void*) {
     return 0;
 }
+// The desktop bus's library loses a buffer when there is no session to join.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so";
+}
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
 #endif
 
 namespace engine {
