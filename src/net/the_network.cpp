@@ -70,6 +70,10 @@ engine::RelayTransport* TheNetwork::GetRelayTransport() {
     return relayTransport.get();
 }
 
+services::RelayTransport* TheNetwork::ServicesRelay() {
+    return dynamic_cast<services::RelayTransport*>(GetRelayTransport());
+}
+
 void TheNetwork::SetConnectionData(const std::string& character, bool send_world) {
     connection.character = character;
     connection.sending_world = send_world;

@@ -12,6 +12,10 @@
 #include "net/network_data.h"
 #include "net/network_messaging.h"
 
+namespace services {
+class RelayTransport;
+}
+
 namespace Tarnwire {
 
 class NetworkSpawner;
@@ -155,6 +159,8 @@ public:
     /// Made on first use: a services::RelayTransport, unless engine::TransportMakers says
     /// otherwise.
     engine::RelayTransport* GetRelayTransport();
+    /// The same, for what only the services' relay offers; none on a device with another one.
+    services::RelayTransport* ServicesRelay();
     NetworkMessaging& Messaging() { return *messaging; }
     /// None outside a game scene.
     NetworkSpawner* Spawner() const;

@@ -13,12 +13,16 @@ With THISTLEWAKE_PICTURES set, the pictures go to that folder instead.
 
 }  // namespace
 
+std::string test::PictureFile() {
+    const char* folder = std::getenv("THISTLEWAKE_PICTURES");
+    return engine::Format("{}/{}.png", folder ? folder : SourcePath("docs/images"),
+                          testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
 void test::Shoot(Devices& devices) {
     PoseForPictures();
     devices.Step();
-    const char* folder = std::getenv("THISTLEWAKE_PICTURES");
-    SaveScreenshot(engine::Format("{}/{}.png", folder ? folder : SourcePath("docs/images"),
-                                  testing::UnitTest::GetInstance()->current_test_info()->name()));
+    SaveScreenshot(PictureFile());
 }
 
 int main(int argc, char** argv) {

@@ -11,6 +11,8 @@
 
 namespace test {
 
+/// Where the picture that is being made belongs.
+std::string PictureFile();
 /// Runs one more frame, with the current device's figures posed, and saves what that device shows.
 void Shoot(Devices& devices);
 

@@ -11,8 +11,11 @@
 #include "core/the_game.h"
 #include "engine/assets/object_template.h"
 #include "engine/os/guid.h"
+#include "engine/os/http.h"
 #include "engine/widgets/graphic.h"
 #include "engine/widgets/input_field.h"
+#include "frontend/lobby/network_relay_tool.h"
+#include "frontend/lobby/room_trouble.h"
 #include "frontend/menu/character_display.h"
 #include "frontend/menu/launch_options.h"
 #include "net/the_network.h"
@@ -126,12 +129,9 @@ void Menu::OnBegin() {
         toggle_load_multiplayer->SetOn(false);
         toggle_load_multiplayer->onChange.Subscribe(*this, &Menu::OnToggleLoadMultiplayer);
     }
-    TheNetwork::Get()->onDisconnect.Subscribe(*this, [this] {
-        if (is_leaving) ComeBack("Could not join. The game is full, or nobody is there.");
-    });
     StartRoutine(SyncBehindCurtain());
 
-    if (is_first_visit && launch.join) JoinServer(*launch.join);
+    if (is_first_visit && launch.join) StartRoutine(JoinServer(*launch.join));
 }
 
 void Menu::OfferCharacters() {
@@ -308,16 +308,29 @@ engine::Routine Menu::Host(std::string user, std::string character_id,
 engine::Routine Menu::JoinRoom(std::string user, std::string character_id, std::string code) {
     Leave(*ConnectingPanel::Get());
     co_await engine::Seconds(kFadeSeconds);
-    TheNetwork::Get()->SetConnectionData(character_id, false);
-    ComeBack(engine::Format("No game has the code \"{}\", {}.", code, user));
+    TheNetwork& network = *TheNetwork::Get();
+    network.SetConnectionData(character_id, false);
+
+    services::Room room;
+    auto asking =
+        Tarnwire::NetworkRelayTool::JoinGame(code, [&](const auto& found) { room = found; });
+    co_await asking;
+    if (room.code == engine::http_status::kNotFound) {
+        co_return ComeBack("No room has that code. Look again at the top of your friend's screen.");
+    }
+    if (room.code == 0) network.JoinRelayGame(engine::NewGuid(), user, &room);
+    co_await Tarnwire::UntilTurnedAway();
+    ComeBack(Tarnwire::RoomTrouble::OfJoining(room, user));
 }
 
-void Menu::JoinServer(const ServerAddress& server) {
+engine::Routine Menu::JoinServer(ServerAddress server) {
     Leave(*ConnectingPanel::Get());
     TheNetwork& network = *TheNetwork::Get();
     network.SetConnectionData(join_character->GetSelectedValue(), false);
     network.JoinGame(join_user->text, server.host, server.port);
-    if (!network.IsActive()) ComeBack(engine::Format("Could not find {}.", server.host));
+    if (!network.IsActive()) co_return ComeBack(engine::Format("Could not find {}.", server.host));
+    co_await Tarnwire::UntilTurnedAway();
+    ComeBack("Could not join. The game is full, or nobody is there.");
 }
 
 void Menu::ComeBack(std::string why) {

@@ -106,7 +106,7 @@ private:
     engine::Routine Host(std::string user, std::string character_id,
                          std::function<bool()> open_world);
     engine::Routine JoinRoom(std::string user, std::string character_id, std::string code);
-    void JoinServer(const ServerAddress& server);
+    engine::Routine JoinServer(ServerAddress server);
     void Leave(UIPanel& cover);
     /// Ends a start that has failed.
     void ComeBack(std::string why);

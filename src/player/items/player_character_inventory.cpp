@@ -54,8 +54,12 @@ void PlayerCharacterInventory::OnSpawn() {
     const bool is_newcomer = !SaveData::Get()->HasInventory(character->player_id);
     GetInventoryData()->size = inventory_size;
     EquipData()->size = kEquipmentSize;
-    if (!is_newcomer) return;
-    for (const ItemData* item : starting_items) AddNew(*GetInventoryData(), *item, 1);
+    if (is_newcomer) AddStartingItems(*GetInventoryData());
+}
+
+void PlayerCharacterInventory::AddStartingItems(InventoryData& pockets) const {
+    pockets.size = inventory_size;
+    for (const ItemData* item : starting_items) AddNew(pockets, *item, 1);
 }
 
 void PlayerCharacterInventory::OnDespawn() {

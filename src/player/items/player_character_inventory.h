@@ -29,6 +29,9 @@ public:
 
     void Describe(engine::Fields& fields) override;
 
+    /// Sets up a new player's inventory. A template's component can do this too.
+    void AddStartingItems(InventoryData& pockets) const;
+
     InventoryPtr GetInventoryData() const;
     InventoryPtr EquipData() const;
     /// None without a bag.

@@ -25,6 +25,7 @@ public:
     engine::Event<const RelayRoomInfo&> onRoomUpdated;
     engine::Event<const RelayPlayer&> onPlayerEnter, onPlayerLeave;
 
+    const std::string& RoomId() const { return room.room_id; }
     const RelayRoomInfo& RoomInfo() const { return info; }
     /// Replaces the room's custom properties. The relay hears this from the host alone.
     void UpdateRoomProperties(Properties properties);

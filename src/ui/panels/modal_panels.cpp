@@ -1,5 +1,6 @@
 #include "ui/panels/modal_panels.h"
 
+#include "core/save/save_data.h"
 #include "core/save/setting_data.h"
 #include "core/scene/the_audio.h"
 #include "core/the_game.h"
@@ -8,6 +9,8 @@
 #include "frontend/menu/menu_scene.h"
 #include "net/the_network.h"
 #include "net/time_tool.h"
+#include "player/player_character.h"
+#include "services/relay/relay_transport.h"
 #include "ui/toolkit/black_panel.h"
 
 namespace Thistlewake {
@@ -27,6 +30,11 @@ void FadeOutAndQuit() {
     Tarnwire::TimeTool::WaitFor(kQuitSeconds, [] {
         if (TheGame* game = TheGame::Get()) game->QuitToMenu();
     });
+}
+
+/// Not after everyone has died: the last save is then the way back to life.
+bool RescueWorld() {
+    return SaveData::IsLoaded() && PlayerCharacter::CountAlive() > 0 && TheGame::SaveBeforeExit();
 }
 
 }  // namespace
@@ -115,12 +123,27 @@ void ConnectingPanel::OnClickQuit() {
 
 void DisconnectPanel::Describe(engine::Fields& fields) {
     UIPanel::Describe(fields);
+    fields("message", message);
     fields.Operation("OnClickQuit", this, &DisconnectPanel::OnClickQuit);
 }
 
 void DisconnectPanel::OnCreate() {
     UIPanel::OnCreate();
     engine::Instance<DisconnectPanel>() = this;
+}
+
+void DisconnectPanel::OnBegin() {
+    const Tarnwire::TheNetwork& network = *Tarnwire::TheNetwork::Get();
+    is_relayed = network.GetServerType() == Tarnwire::ServerType::RelayServer;
+    is_host = network.IsServer();
+}
+
+void DisconnectPanel::Show(bool instant) {
+    UIPanel::Show(instant);
+    if (!is_relayed) return;
+    const services::RelayTransport* relay = Tarnwire::TheNetwork::Get()->ServicesRelay();
+    if (relay && !relay->Refusal().empty()) message->text = relay->Refusal() + ".";
+    if (is_host && RescueWorld()) message->text += " Your world was saved.";
 }
 
 void DisconnectPanel::OnClickQuit() {

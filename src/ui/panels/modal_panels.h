@@ -57,16 +57,26 @@ private:
     void OnCreate() override;
 };
 
+/// Says why the game has stopped. A host who has lost the relay has the world saved first, since
+/// the only way on is the menu.
 class DisconnectPanel : public UIPanel {
 public:
+    engine::Ref<engine::Text> message;
+
     void Describe(engine::Fields& fields) override;
 
     static DisconnectPanel* Get() { return engine::Instance<DisconnectPanel>(); }
 
+    void Show(bool instant = false) override;
     void OnClickQuit();
 
 private:
     void OnCreate() override;
+    void OnBegin() override;
+
+    // As the game began: a network that has stopped no longer knows.
+    bool is_relayed = false;
+    bool is_host = false;
 };
 
 }  // namespace Thistlewake
