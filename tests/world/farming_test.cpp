@@ -1,6 +1,8 @@
 #include "core/save/save_data.h"
 #include "core/the_game.h"
+#include "engine/scene/scene.h"
 #include "support/homestead.h"
+#include "world/effects/camera_fx.h"
 #include "world/environment/weather.h"
 #include "world/farming/plant.h"
 #include "world/farming/soil.h"
@@ -137,6 +139,26 @@ TEST_F(FarmingTest, EveryPeerHasTheHostsWeatherDayAfterDay) {
     }
     EXPECT_GT(rainy_days, 0);
     EXPECT_LT(rainy_days, 12);
+}
+
+TEST_F(FarmingTest, WeatherForShowChangesOnItsOwnClockAndWatersNothing) {
+    Start(R"({"Sky": {"components": {"WeatherSystem1": {"defaultWeather": "data/weather/clear",
+        "weathers": ["data/weather/rain"], "timeBetweenChanges": 0.005}}}})");
+    const auto count_showers = [&] {
+        server->Use();
+        return std::ranges::count_if(engine::Scene::Current().Roots(), [](const auto& object) {
+            return object->template Find<CameraFX>();
+        });
+    };
+    Sow("wheat_plant", kPlot);
+    EXPECT_EQ(count_showers(), 0);
+    game.Run(40);
+    EXPECT_EQ(count_showers(), 1) << "drawn twice, shown once";
+    EXPECT_FALSE(The<Plant>(*server).HasWater());
+
+    engine::Scene::Current().FindObject("Sky")->Require<WeatherSystem1>().SetWeather(nullptr);
+    game.Run(0.1);
+    EXPECT_EQ(count_showers(), 0);
 }
 
 TEST_F(FarmingTest, AnOakGrowsByDaysAndStartsAgainWhenCutBack) {

@@ -3,6 +3,7 @@
 #include "core/data/group_data.h"
 #include "core/data/item_data.h"
 #include "core/save/save_data.h"
+#include "player/items/player_character_craft.h"
 #include "player/items/player_character_inventory.h"
 #include "player/survival/player_character_attribute.h"
 #include "support/homestead.h"
@@ -25,9 +26,19 @@ class StationsTest : public test::HomesteadTest {
 protected:
     explicit StationsTest(engine::LinkConditions link = {}) : HomesteadTest(link) {}
 
+    /// The host builds it by hand, so that it begins its life as a preview without a uid.
     void StartWith(std::string_view construction) {
         Start();
-        Build(construction, kSpot);
+        test::Player& builder = host->player;
+        const Vec3 home = builder->Position();
+        builder.PlaceAt(kSpot + Vec3{3, 0, 0});
+        PlayerCharacterCraft& crafting = builder->Crafting();
+        crafting.CraftConstructionBuildMode(ConstructionData::Get(construction), false);
+        game.Run(0.5);
+        builder.TapOn(kSpot);
+        ASSERT_TRUE(game.RunUntil([&] { return !builder->Crafting().IsBuildMode(); }));
+        game.Run(1);
+        builder.PlaceAt(home);
     }
     /// The station's inventory on the host.
     InventoryData& Contents() {
@@ -250,9 +261,13 @@ TEST_F(LossyStationsTest, ABerryBushGivesOnceToTwoPickersAndGrowsAgain) {
     Reload();
     Use(kStation);
     EXPECT_EQ(picked(), 3);
+    host->player.PlaceAt({0, 0, -50});
+    me->player.PlaceAt({2, 0, -50});
     PassHours(12.5f);
+    me->player.PlaceAt({});
+    game.Run(2);
     Use(kStation);
-    EXPECT_EQ(picked(), 6);
+    EXPECT_EQ(picked(), 6) << "it grew while nobody was near";
 }
 
 TEST_F(StationsTest, ABarrelFillsOneBowlForEachMeasureThatItHolds) {

@@ -7,6 +7,7 @@
 #include "engine/scene/scene.h"
 #include "player/survival/player_character_attribute.h"
 #include "support/homestead.h"
+#include "ui/stations/shop_panel.h"
 #include "world/building/construction.h"
 #include "world/environment/exit_zone.h"
 #include "world/environment/weather.h"
@@ -91,6 +92,32 @@ TEST_F(VillageTest, AGuestBuysAndSellsAtTheEdgeOfItsGold) {
     me->Touch("购买");
     EXPECT_EQ(Carried("seed_pumpkin"), 1);
     EXPECT_EQ(Gold(), 0);
+}
+
+TEST_F(VillageTest, TheSecondShopPanelTradesWithoutTakingTheFirstOnesPlace) {
+    game.WriteAsset("templates/second_shop", R"({"extends": "templates/hud/shop", "components": {
+        "ShopPanel": null,
+        "ShopPanel1": {"shop_title": "Title", "gold_value": "Purse", "buy_group": "Wares",
+                       "sell_group": "Pockets", "title": "Name", "desc": "About",
+                       "buy_cost": "Total", "button": "Trade", "button_text": "Trade",
+                       "desc_group": "Offer"}},
+        "children": {"Close": null, "Counter": {"children": {"Offer": {"children": {
+            "Trade": {"components": {"Button": {"click": "ShopPanel1.OnClickBuy"}}}}}}}}})");
+    Start(kMerchant);
+    SetGold(8);
+    ShopNPC& shop = On<ShopNPC>(*client, "Merchant");
+    const ShopPanel* first = ShopPanel::Get();
+    engine::Instantiate(engine::Load<engine::ObjectTemplate>("templates/second_shop"),
+                        first->Object().Parent());
+    EXPECT_EQ(ShopPanel::Get(), first);
+    game.Run(0.1);
+
+    PlayerCharacter& customer = me->player.Avatar();
+    ShopPanel1::Get()->ShowShop(customer, shop);
+    me->Settle();
+    me->Touch("Wares/Slot3");
+    me->Touch("购买");
+    EXPECT_EQ(Carried("seed_pumpkin"), 1);
 }
 
 TEST_F(VillageTest, TheShopRefusesForgedTrades) {

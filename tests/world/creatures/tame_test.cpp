@@ -77,6 +77,17 @@ TEST_F(LivestockTest, WhatIsDroppedOnTheFloorStopsAtItsLimit) {
     OnBoth([] { EXPECT_EQ(Lying("egg"), 2); });
 }
 
+TEST_F(LivestockTest, OneThatCountsInDaysWaitsForTheCalendar) {
+    Start(R"({"It": {"extends": "templates/creatures/hen", "position": [0, 0, 12], "components":
+        {"AnimalLivestock": {"time_type": "GameDays", "item_produce_time": 2,
+                             "item_eat_count": 0}}}})");
+    for (const bool is_due : {false, true}) {
+        host->device([] { ++SaveData::Get()->day; });
+        game.Run(3);
+        EXPECT_EQ(HasProduct(guest, "hen"), is_due);
+    }
+}
+
 TEST_F(LivestockTest, AChickThatAGuestCraftsLivesEatsAndGrowsIntoAHen) {
     Start();
     guest->Give("egg");

@@ -116,6 +116,32 @@ TEST_F(WildTest, AnArrowKillsFromBeyondItsNotice) {
     EXPECT_EQ(guest->Count("arrow"), 2);
 }
 
+TEST_F(WildTest, AVeryAggressiveHunterNeverGivesUp) {
+    StartWith("wolf", R"("wander": "None", "behavior": "VeryAggressive", "action_duration": 1,
+                         "run_speed": 1.5)");
+    guest->PlaceAt(kHome + Vec3{0, 0, -5});
+    ASSERT_TRUE(GuestSees("wolf", AnimalState::Attack));
+    guest->Avatar().Teleport(kHome + Vec3{25, 0, 0});
+    EXPECT_FALSE(GuestSees("wolf", AnimalState::Wander, 10));
+    EXPECT_GT(Seen(guest, "wolf")->Position().x, 12);
+}
+
+TEST_F(WildTest, ClimbsAGentleSlopeButNotASteepOne) {
+    StartWith("boar", kStill, R"(,
+        "Gentle": {"position": [0, 0, 20], "rotation": [-20, 0, 0], "static": true,
+                   "components": {"BoxCollider": {"center": [0, -0.5, 0], "size": [8, 1, 16]}}},
+        "Steep": {"position": [0, 0, 10], "rotation": [60, 0, 0], "static": true,
+                  "components": {"BoxCollider": {"center": [0, -0.5, 0], "size": [8, 1, 16]}}})");
+    Seen(host, "boar")->avoid_obstacles = false;
+    const auto height_on_the_way_to = [&](Vec3 goal) {
+        Seen<AnimalWild>(host, "boar")->MoveToTarget(goal, true);
+        game.Run(8);
+        return Seen(guest, "boar")->Position().y;
+    };
+    EXPECT_NEAR(height_on_the_way_to({0, 1.8f, 25}), 1.8f, 0.3f);
+    EXPECT_LT(height_on_the_way_to({0, 5, 7}), 0.6f);
+}
+
 TEST_F(WildTest, IsDrawnToALure) {
     StartWith("rabbit", R"("wander": "WanderFar", "wander_range": 1)",
               R"(, "Bait": {"extends": "templates/items/carrot", "position": [6, 0, 15]})");
