@@ -140,6 +140,7 @@ void TheGame::OnFrame() {
 void TheGame::OnEnd() {
     if (cloudSaveComponent) cloudSaveComponent->OnGameEnd();
     actions.reset();
+    if (is_quitting) SaveData::Unload();
 }
 
 void TheGame::SetPaused(bool by_player, bool by_script) {

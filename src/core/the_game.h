@@ -125,6 +125,7 @@ private:
     bool paused_by_script = false;
     bool scene_transition = false;
     bool is_saving = false;
+    bool is_quitting = false;
     float speed_multiplier = 1;
     float game_speed = 1;
     float game_speed_per_sec = 0.002f;

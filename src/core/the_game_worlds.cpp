@@ -120,7 +120,8 @@ void TheGame::UpdateBeforeSave() {
 void TheGame::QuitToMenu() {
     if (cloudSaveComponent) cloudSaveComponent->OnGameEnd();
     TheNetwork::Get()->Disconnect();
-    SaveData::Unload();
+    // The scene plays out this frame, and all that is in it reads the world.
+    is_quitting = true;
     if (SettingData* settings = SettingData::Get()) settings->Save();
     MenuScene::GoToMenu();
 }

@@ -3,6 +3,7 @@
 #include "core/the_game.h"
 #include "engine/assets/object_template.h"
 #include "engine/graphics/mesh_renderer.h"
+#include "net/the_network.h"
 #include "player/items/player_character_inventory.h"
 #include "player/survival/player_character_attribute.h"
 #include "world/effects/item_anim_fx.h"
@@ -211,6 +212,18 @@ TEST_F(WorldObjects, ItemsSettleSpoilAndAreEatenOrTakenForGood) {
         EXPECT_EQ(Lying("rot"), 3);
         EXPECT_EQ(Lying("fiber"), 1);
     });
+}
+
+TEST_F(WorldObjects, WhatOnlyTheHostRemovedStaysGoneWhenTheSceneComesBack) {
+    Start(R"({"Carrot": {"extends": "templates/items/carrot", "position": [6, 0, 6]}})");
+    host->device.Use();
+    Named<Item>("Carrot")->EatItem();
+    game.Run(1);
+    Tarnwire::TheNetwork::Get()->RestartScene();
+    game.Run(1);
+    game.WaitUntilReady();
+    game.Run(2);
+    OnBoth([] { EXPECT_TRUE(Item::GetAll().empty()); });
 }
 
 TEST_F(WorldObjects, TwoStacksOfOneUidBothOutlastASave) {

@@ -8,7 +8,7 @@
 namespace engine::navigation {
 
 /// The side of a tile, in cells.
-constexpr int kTileCells = 64;
+constexpr int kTileCells = 48;
 
 struct TileBytesDeleter {
     void operator()(unsigned char* bytes) const;

@@ -81,6 +81,19 @@ void FilePlayer(SaveData& save, const NetworkPlayerData& packed, int from_id, in
     }
 }
 
+/// A guest takes over the record of its client id, name and all. One who comes back under another
+/// id hands its old record to the name that it displaces, or a full world would shut that player
+/// out.
+void KeepDisplacedName(std::uint64_t client_id) {
+    if (!SaveData::IsLoaded()) return;
+    const auto& records = SaveData::Get()->player_characters;
+    const auto taken = records.Get(static_cast<int>(client_id));
+    const std::string username = Network().GetClientUsername(client_id);
+    for (const auto& [id, record] : records) {
+        if (taken && record->username == username) return record->username.swap(taken->username);
+    }
+}
+
 void OpenDedicatedWorld(const Tarnwire::ServerGame& server) {
     if (TheGame::NewOrLoad(server.save, server.scene)) return;
     // The file cannot be read. This keeps it aside, and starts a new world under its name.
@@ -158,6 +171,7 @@ void TheNetworkThistlewake::OnBegin() {
     network.checkApproval.Subscribe(*this, &Rules::CheckApprove);
     network.checkReady.Subscribe(*this, &Rules::CheckReady);
     network.onConnect.Subscribe(*this, &Rules::OnConnect);
+    network.onClientJoin.Subscribe(*this, KeepDisplacedName);
     network.onSendWorld.Subscribe(*this, &Rules::OnSendWorld);
     network.onReceiveWorld.Subscribe(*this, &Rules::OnReceiveWorld);
     network.onUpdateWorld.Subscribe(*this, &Rules::OnUpdateWorld);

@@ -93,14 +93,11 @@ void NetworkSpawner::Despawn(SNetworkObject& object, bool destroy) {
     if (!destroy) despawned_list[id] = object;
     if (!IsOnlineServer()) return;
     despawn_list.push_back({id, destroy});
-    if (!destroy || !object.IsSceneObject()) return;
-    for (const auto& [client_id, client] : TheNetwork::Get()->GetClientsData()) {
-        if (client.state != ClientState::Ready) missed_destructions[client_id].push_back(id);
-    }
+    if (destroy && object.IsSceneObject()) destroyed_scene_objects.push_back({id, true});
 }
 
 void NetworkSpawner::Discard(SNetworkObject& object) {
-    if (despawned_list.Remove(object.NetworkId())) Despawn(object, true);
+    if (despawned_list.Remove(object.NetworkId()) || object.IsSceneObject()) Despawn(object, true);
 }
 
 void NetworkSpawner::SpawnClientObjects(uint64_t client_id) {
@@ -112,8 +109,9 @@ void NetworkSpawner::SpawnClientObjects(uint64_t client_id) {
         if (object) records.emplace_back(*object);
     }
     while (!records.empty()) spawn_list_target.push_back({client_id, TakeBatch(records)});
-    for (const uint64_t id : std::exchange(missed_destructions[client_id], {})) {
-        despawn_list.push_back({id, true});
+    for (std::deque<NetDespawnData> gone = destroyed_scene_objects; !gone.empty();) {
+        NetworkMessaging::Get()->SendObject(kDespawnMsg, client_id, NetDespawnList{TakeBatch(gone)},
+                                            DeliveryMode::ReliableFragmentedSequenced);
     }
 }
 

@@ -31,7 +31,7 @@ public:
 
     void Spawn(SNetworkObject& object);
     void Despawn(SNetworkObject& object, bool destroy);
-    /// For an object destroyed while not spawned: the clients may still hold a culled copy.
+    /// For an object destroyed while not spawned: the clients may still hold a copy.
     void Discard(SNetworkObject& object);
     /// Queues every spawned object for a client that has just become ready.
     void SpawnClientObjects(uint64_t client_id);
@@ -63,9 +63,8 @@ private:
     std::deque<SpawnQueueItem> spawn_list_target;
     std::deque<NetSpawnData> spawn_list;
     std::deque<NetDespawnData> despawn_list;
-    /// For each client that is not ready, the scene objects destroyed meanwhile. The world that it
-    /// was sent may be too old to say so.
-    std::map<uint64_t, std::vector<uint64_t>> missed_destructions;
+    /// A client builds the scene from its own copy of the world, which may be out of date.
+    std::deque<NetDespawnData> destroyed_scene_objects;
 };
 
 }  // namespace Tarnwire

@@ -99,6 +99,8 @@ TEST(GameRules, AGuestWithoutASaveGetsOneThatCanBePlayedAlone) {
     TheGame::Get()->Save();
     game.Run(1);
     TheGame::Get()->QuitToMenu();
+    EXPECT_TRUE(SaveData::IsLoaded()) << "the scene reads it for the rest of the frame";
+    game.Step();
     EXPECT_FALSE(SaveData::IsLoaded());
     game.Run(1);
 
@@ -226,6 +228,23 @@ TEST(GameRules, AFullWorldAdmitsOnlyThoseItKnowsAndNoWorldAdmitsNobody) {
     EXPECT_TRUE(approves("stranger"));
     SaveData::Unload();
     EXPECT_FALSE(approves("p1"));
+}
+
+TEST(GameRules, AFullWorldKnowsItsGuestsInWhateverOrderTheyReturn) {
+    test::Game game;
+    auto& host = game.Host();
+    test::Device* guests[] = {&game.Join(), &game.Join()};
+    host([] {
+        for (int id = 3; id < 8; ++id) PlayerCharacterData::Get(id)->username = "absent";
+    });
+    for (test::Device* guest : guests) guest->Restart();
+    game.Run(1);
+
+    for (const int number : {2, 1}) {
+        game.StartJoining(*guests[number - 1], engine::Format("guest{}", number));
+        game.WaitUntilReady();
+        EXPECT_TRUE(PlayerCharacter::GetSelf()) << "guest" << number;
+    }
 }
 
 TEST(GameRules, AGuestStaysOutOfTheSceneWhenTheWorldCannotBeRead) {
