@@ -94,6 +94,19 @@ TEST(Hud, EachDeviceShowsItsOwnPlayer) {
     EXPECT_FALSE(guest.Sees("Damage"));
 }
 
+TEST(Hud, FrostCoversTheScreenWhileThePlayerIsCold) {
+    test::Game game;
+    test::HudUser me(game, game.Host());
+    EXPECT_FALSE(me.Sees("Cold"));
+
+    me.player->Attributes().SetAttribute(AttributeType::Heat, 0);
+    me.Settle();
+    EXPECT_TRUE(me.Sees("Cold"));
+    me.player->Attributes().SetAttribute(AttributeType::Heat, 30);
+    me.Settle();
+    EXPECT_FALSE(me.Sees("Cold"));
+}
+
 TEST(Hud, TheClockCountsMonthsOfThirtyDays) {
     struct Case {
         int day;
@@ -248,6 +261,20 @@ TEST(PausePanel, MutesAndTellsWhetherTheGameWasSaved) {
     SaveData::Get()->filename = "no/such";
     me.Touch("Pause/Save");
     EXPECT_TRUE(me.Sees("The game could not be saved."));
+}
+
+TEST(PausePanel, ASaveJustAfterTheLastDeathKeepsTheLivingWorld) {
+    test::Game game;
+    test::HudUser me(game, game.Host());
+    me.Touch("PauseButton");
+    me.Touch("Pause/Save");
+    const int living_version = SaveData::ReadFromFile(test::Game::kWorld)->versionCode;
+
+    me.player->Kill();
+    me.Touch("Pause/Save");
+    EXPECT_TRUE(me.Sees("Nobody is alive. The last save is kept."));
+    EXPECT_THAT(test::LayoutFaults(), IsEmpty());
+    EXPECT_EQ(SaveData::ReadFromFile(test::Game::kWorld)->versionCode, living_version);
 }
 
 TEST(PausePanel, QuittingGoesOnWhenThePanelIsClosedMeanwhile) {

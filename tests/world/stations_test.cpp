@@ -56,6 +56,22 @@ protected:
     LossyStationsTest() : StationsTest(test::kBadLink) {}
 };
 
+TEST_F(LossyStationsTest, MeatDraggedOntoAFireIsCooked) {
+    StartWith("campfire");
+    me->Carry({{"meat", 2}});
+    me->player.PlaceAt(kSpot - engine::Vec3{0, 0, 1.2f});
+    game.Run(1);
+    const engine::Vec2 pocket = me->Where(Pocket("meat"));
+    const engine::Vec2 fire = me->player.OnScreen(kStation);
+
+    me->Drag(pocket, fire);
+    game.Run(5);
+    EXPECT_EQ(Carried("meat_cooked"), 1);
+    me->DragMouse(pocket, fire);
+    game.Run(5);
+    EXPECT_EQ(Carried("meat_cooked"), 2);
+}
+
 TEST_F(LossyStationsTest, AFireWarmsAndCooksOnlyWhileItHasFuel) {
     StartWith("campfire");
     me->Carry({{"meat", 2}, {"stick", 2}});

@@ -36,6 +36,11 @@ bool IsOnRightHalf(const engine::Touch& touch) {
     return touch.position.x >= static_cast<float>(engine::ScreenWidth() / 2);
 }
 
+bool IsAvatarBusy() {
+    const PlayerCharacter* player = PlayerCharacter::GetSelf();
+    return player && player->IsBusy();
+}
+
 bool IsOverUI(Vec2 point) {
     return !engine::RaycastWidgets(point).empty();
 }
@@ -94,8 +99,9 @@ void PlayerControlsMouse::UpdateButtons() {
     }
 
     // A tap on a button can close its panel, and must not then fall through to the world. What is
-    // dragged out of a panel is meant for the world.
-    const bool was_for_ui = pressed_on_ui && Distance(GetMousePosition(), hold_start) < kDragPixels;
+    // dragged out of a panel is meant for the world, but must not cancel the act that it has begun.
+    const bool was_for_ui =
+        pressed_on_ui && (Distance(GetMousePosition(), hold_start) < kDragPixels || IsAvatarBusy());
     if (input.WasReleased(MouseButton::Left) && is_pointing && !was_for_ui) {
         const bool was_turning =
             IsRotateMode() ||

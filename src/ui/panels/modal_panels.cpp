@@ -24,6 +24,20 @@ bool IsSoundOn() {
     return settings && settings->master_volume > kAudibleVolume;
 }
 
+/// Gives the line that tells the player how it went.
+const char* TrySave(TheGame& game) {
+    // The game-over panel comes a moment after the last death, and the last save is the way back.
+    if (PlayerCharacter::CountAll() > 0 && PlayerCharacter::CountAlive() == 0) {
+        return "Nobody is alive. The last save is kept.";
+    }
+    bool is_written = false;
+    const auto watch = game.OnPostSave.Subscribe([&](SaveData&) { is_written = true; });
+    engine::Guarded("saving", [&] { game.Save(); });
+    game.OnPostSave.Unsubscribe(watch);
+    if (!Tarnwire::TheNetwork::Get()->IsServer()) return "Only the host saves the world.";
+    return is_written ? "Game saved." : "The game could not be saved.";
+}
+
 // The wait is not the panel's own: closing the panel meanwhile would leave the screen black.
 void FadeOutAndQuit() {
     if (BlackPanel* curtain = BlackPanel::Get()) curtain->Show();
@@ -70,17 +84,8 @@ void PausePanel::OnFrame() {
 void PausePanel::OnClickSave() {
     TheGame* game = TheGame::Get();
     if (!game) return;
-    bool is_written = false;
-    const auto watch = game->OnPostSave.Subscribe([&](SaveData&) { is_written = true; });
-    engine::Guarded("saving", [&] { game->Save(); });
-    game->OnPostSave.Unsubscribe(watch);
-
-    if (!save_note) return;
-    if (Tarnwire::TheNetwork::Get()->IsServer()) {
-        save_note->text = is_written ? "Game saved." : "The game could not be saved.";
-    } else {
-        save_note->text = "Only the host saves the world.";
-    }
+    const char* outcome = TrySave(*game);
+    if (save_note) save_note->text = outcome;
 }
 
 void PausePanel::OnClickMusicToggle() {
