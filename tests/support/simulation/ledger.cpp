@@ -26,6 +26,10 @@ constexpr int kFramesBetweenRounds = 5;
 constexpr float kLootRadius = 1.3f;
 constexpr double kTradePatience = 10;
 
+std::string SeedbedAt(engine::Vec3 place) {
+    return engine::Format("seedbed {} {}", place.x, place.z);
+}
+
 Tally CountGoods(const SaveData& world) {
     Tally held;
     for (const auto& [uid, inventory] : world.inventories) {
@@ -90,11 +94,19 @@ void Ledger::Watch() {
     for (PlayerCharacter& player : PlayerCharacter::GetAll()) {
         if (watched.insert(player.NetworkId()).second) WatchPlayer(player);
     }
-    for (const auto& [uid, drop] : SaveData::Get()->dropped_items) known_drops.insert(uid);
+    // What grows back is known by its place, which was chosen when the old one went.
+    for (const auto& [uid, drop] : SaveData::Get()->dropped_items) {
+        if (known_drops.insert(uid).second && known_drops.erase(SeedbedAt(drop->pos)) > 0) {
+            Book(drop->item_id, drop->quantity);
+        }
+    }
     WatchPurses();
 
     if (++frames % kFramesBetweenRounds != 0) return;
     WatchChests();
+    for (const auto& [uid, sprout] : SaveData::Get()->world_regrowth) {
+        known_drops.insert(SeedbedAt(sprout->pos));
+    }
     for (Selectable& thing : Selectable::GetAllActive()) {
         if (!watched.insert(thing.NetworkId()).second) continue;
         if (Item* item = thing.Find<Item>()) WatchItem(*item);
