@@ -318,8 +318,15 @@ TEST_F(LossyStationsTest, FishingTakesARodAndAWorm) {
     EXPECT_TRUE(me->Sees("没有装备鱼竿，无法进行钓鱼操作"));
     EXPECT_FALSE(host->Sees("没有装备鱼竿，无法进行钓鱼操作"));
     me->player.Equip("fishing_rod");
-    cast(7);
+    const auto energy = [&] {
+        return me->player->Attributes().GetAttributeValue(AttributeType::Energy);
+    };
+    const float rested = energy();
+    cast(0.5);
+    EXPECT_TRUE(me->Sees("Nothing bites without bait: Worm")) << "the player is told why";
+    game.Run(7);
     EXPECT_EQ(Carried("fish"), 0);
+    EXPECT_EQ(energy(), rested) << "a cast that cannot catch costs nothing";
 
     me->player.Give("worm");
     Reload();

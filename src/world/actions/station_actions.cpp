@@ -142,6 +142,10 @@ void ActionFish::DoAction(PlayerCharacter& character, Selectable& select) const 
     if (!character.EquipData()->HasItemInGroup(fishing_rod)) {
         return TipsEnergy::Warn(character, "没有装备鱼竿，无法进行钓鱼操作");
     }
+    // Before any energy is spent, and said: a cast without bait would catch nothing.
+    if (bait && !character.Inventory().HasItem(bait)) {
+        return TipsEnergy::Warn(character, "Nothing bites without bait: " + bait->title);
+    }
     if (attributes.GetAttributeValue(required_attribute) < attribute_cost) {
         return TipsEnergy::Warn(character, "活力不足，无法进行钓鱼操作");
     }
@@ -150,7 +154,6 @@ void ActionFish::DoAction(PlayerCharacter& character, Selectable& select) const 
 
     attributes.ReduceAttribute(required_attribute, attribute_cost);
     const float wait = engine::Rng().Range(min_fish_time, max_fish_time);
-    if (bait && !character.Inventory().HasItem(bait)) return;
     character.FishItem(spot, 1, wait);
     attributes.GainXP("fishing", kFishingXp);
 }
