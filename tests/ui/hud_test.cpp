@@ -263,6 +263,29 @@ TEST(PausePanel, MutesAndTellsWhetherTheGameWasSaved) {
     EXPECT_TRUE(me.Sees("The game could not be saved."));
 }
 
+TEST(PausePanel, TellsAGuestThatSaveTakesTheirCharacterHome) {
+    test::Game game;
+    test::Device& first = game.Host();
+    test::HudUser guest(game, game.Join());
+    guest.Touch("PauseButton");
+    EXPECT_TRUE(guest.Sees("Save takes your character home\nto your own last world."));
+    EXPECT_THAT(test::LayoutFaults(), IsEmpty());
+
+    guest.Touch("Pause/Save");
+    EXPECT_TRUE(game.RunUntil(
+        [&] { return guest.Sees("Your character is saved\nin your own world."); }, 5));
+    EXPECT_THAT(test::LayoutFaults(), IsEmpty());
+    const std::string home = SaveData::GetLastSave();
+    EXPECT_NE(home, test::Game::kWorld);
+    EXPECT_TRUE(SaveData::HasSave(home));
+    EXPECT_FALSE(first([] { return SaveData::HasSave(test::Game::kWorld); }))
+        << "the host's world is the host's to save";
+
+    test::HudUser host(game, first);
+    host.Touch("PauseButton");
+    EXPECT_TRUE(host.Sees("The world goes on meanwhile.\nQuitting does not save."));
+}
+
 TEST(PausePanel, ASaveJustAfterTheLastDeathKeepsTheLivingWorld) {
     test::Game game;
     test::HudUser me(game, game.Host());

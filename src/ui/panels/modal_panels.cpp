@@ -24,6 +24,17 @@ bool IsSoundOn() {
     return settings && settings->master_volume > kAudibleVolume;
 }
 
+// A guest's Save keeps the guest's character, in the guest's own last world: the host's world is
+// the host's to save. The panel says so before and after, or a guest would think this world saved.
+constexpr char kGuestNote[] = "Save takes your character home\nto your own last world.";
+constexpr char kSendingHome[] = "Sending your character home...";
+constexpr char kSavedHome[] = "Your character is saved\nin your own world.";
+
+bool IsGuest() {
+    const Tarnwire::TheNetwork* network = Tarnwire::TheNetwork::Get();
+    return network && !network->IsServer();
+}
+
 /// Gives the line that tells the player how it went.
 const char* TrySave(TheGame& game) {
     // The game-over panel comes a moment after the last death, and the last save is the way back.
@@ -34,7 +45,7 @@ const char* TrySave(TheGame& game) {
     const auto watch = game.OnPostSave.Subscribe([&](SaveData&) { is_written = true; });
     engine::Guarded("saving", [&] { game.Save(); });
     game.OnPostSave.Unsubscribe(watch);
-    if (!Tarnwire::TheNetwork::Get()->IsServer()) return "Only the host saves the world.";
+    if (IsGuest()) return game.IsSaving() ? kSendingHome : "Not connected. Nothing was saved.";
     return is_written ? "Game saved." : "The game could not be saved.";
 }
 
@@ -72,13 +83,21 @@ void PausePanel::Describe(engine::Fields& fields) {
 void PausePanel::OnCreate() {
     UISlotPanel::OnCreate();
     engine::Instance<PausePanel>() = this;
-    if (save_note)
-        onShow.Subscribe(*this, [this, text = save_note->text] { save_note->text = text; });
+    if (save_note) {
+        onShow.Subscribe(*this, [this, text = save_note->text] {
+            save_note->text = IsGuest() ? kGuestNote : text;
+        });
+    }
 }
 
 void PausePanel::OnFrame() {
     UISlotPanel::OnFrame();
     if (speaker_btn) speaker_btn->sprite = IsSoundOn() ? speaker_on : speaker_off;
+    // The host's answer has been written into the guest's own world.
+    const TheGame* game = TheGame::Get();
+    if (save_note && save_note->text == kSendingHome && game && !game->IsSaving()) {
+        save_note->text = kSavedHome;
+    }
 }
 
 void PausePanel::OnClickSave() {
