@@ -7,6 +7,7 @@
 #include "engine/scene/scene.h"
 #include "player/survival/player_character_attribute.h"
 #include "support/homestead.h"
+#include "support/wilds.h"
 #include "ui/stations/shop_panel.h"
 #include "world/building/construction.h"
 #include "world/environment/exit_zone.h"
@@ -211,6 +212,25 @@ TEST_F(VillageTest, TheGateTakesEveryoneThereAndBackAndBothPlacesStayAsLeft) {
     PassGateTo("Village", By::Tapping);
     EXPECT_EQ(count_chests(client, in_the_village), 1);
     EXPECT_EQ(Lying("coin"), coins_left);
+}
+
+TEST_F(VillageTest, TheHomestoneTakesAPlayerBackToWhereTheyArrived) {
+    StartIn("Wilds");
+    me->Carry({{"homestone"}});
+    const auto go_home_from = [&](Vec3 place) {
+        me->player.PlaceAt(place);
+        me->LongPress("Inventory/Slot1");
+        me->Touch("Go home");
+        WaitUntilSettled();
+        return Guest().Position();
+    };
+    const Vec3 camp = Guest().Position();
+    EXPECT_LT(Distance(go_home_from(test::FindFreeSpot({30, 0, 30})), camp), 2.5f);
+
+    PassGateTo("Village");
+    const Vec3 gate = Guest().Position();
+    EXPECT_LT(Distance(go_home_from({12, 0, -2}), gate), 3.5f) << "not to the square";
+    EXPECT_EQ(SceneOf(*server), "Village");
 }
 
 TEST_F(VillageTest, TheWildsHaveBerriesFishAndWeather) {

@@ -5,6 +5,7 @@
 #include "core/data/player_choice_data.h"
 #include "engine/assets/object_template.h"
 #include "engine/scene/scene.h"
+#include "net/player_spawn.h"
 #include "player/player_character.h"
 
 namespace Thistlewake {
@@ -46,10 +47,13 @@ void ActionSummon::DoAction(PlayerCharacter& character, const InventorySlot&) co
 void ActionTeleporter::Describe(engine::Fields& fields) {
     SAction::Describe(fields);
     fields("teleportDestination", teleportDestination);
+    fields("from_spawn", from_spawn);
 }
 
+// Every peer finds the same spawn, which is part of the scene.
 void ActionTeleporter::DoAction(PlayerCharacter& character, const InventorySlot&) const {
-    character.Teleport(teleportDestination);
+    const Tarnwire::PlayerSpawn* spawn = from_spawn ? Tarnwire::PlayerSpawn::Get("") : nullptr;
+    character.Teleport(spawn ? spawn->Position() + teleportDestination : teleportDestination);
 }
 
 }  // namespace Thistlewake

@@ -36,6 +36,8 @@ public:
 class ActionTeleporter : public SAction {
 public:
     engine::Vec3 teleportDestination;
+    /// The destination is then taken from the scene's player spawn: where a player arrives.
+    bool from_spawn = false;
 
     void Describe(engine::Fields& fields) override;
     void DoAction(PlayerCharacter& character, const InventorySlot& slot) const override;
