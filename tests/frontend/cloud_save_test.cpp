@@ -18,6 +18,7 @@
 #include "support/menu.h"
 #include "support/player.h"
 #include "support/services.h"
+#include "ui/panels/modal_panels.h"
 
 namespace Thistlewake {
 namespace {
@@ -116,6 +117,33 @@ TEST_F(CloudSync, ANewerWorldOfTheCloudIsMergedIntoTheLocalOne) {
 
     Restart();
     EXPECT_FALSE(CloudSaveComponent::Get()->HasAnyCloudSavesPendingSync());
+}
+
+TEST_F(CloudSync, AJoinByCodeWaitsUntilTheLastWorldIsMerged) {
+    PutInCloud(MakeWorld(7, 70, "cloud"));
+    PutOnDevice(MakeWorld(5, 50, "local"));
+    SaveData::SetLastSave(kWorld);  // whose player the guest brings along
+    auto hold = device.log->HoldOtherThreadsAt("[Menu.HandleCloudSaveDownloaded]");
+    device.log->Clear();
+    device.Restart();
+    test::MenuUser user(game, device);
+    ASSERT_TRUE(game.RunInRealTimeUntil([&] { return device.log->IsHoldingThread(); }));
+
+    // Without services, a room is looked up in no time, and found nowhere.
+    services::SetServiceUrl("");
+    device.log->AllowErrors("while updating metadata");
+    user.Choose("Join by code");
+    user.TypeInto("Visit/Code", "ABCDEF");
+    user.Tap("Visit/Start");
+    game.Run(3);
+    EXPECT_FALSE(user.Sees("Notice"));
+    EXPECT_TRUE(ConnectingPanel::Get()->IsVisible());
+
+    hold.reset();
+    Settle();
+    EXPECT_EQ(SaveData::ReadFromFile(kWorld)->day, 70);
+    EXPECT_TRUE(user.Sees("Notice"));
+    EXPECT_FALSE(ConnectingPanel::Get()->IsVisible());
 }
 
 TEST_F(CloudSync, WhatWasPlayedOfflineIsKeptAndUploaded) {

@@ -43,6 +43,7 @@ TempFolder::~TempFolder() {
 }
 
 void CapturedLog::Write(engine::LogLevel level, std::string_view line) {
+    WaitIfHeld(line);
     const std::lock_guard lock(mutex);
     lines.push_back({std::string(line), level == engine::LogLevel::Error});
     if (std::getenv("THISTLEWAKE_TEST_LOG")) {
@@ -80,6 +81,37 @@ std::vector<std::string> CapturedLog::UnexpectedErrors() const {
 void CapturedLog::Clear() {
     const std::lock_guard lock(mutex);
     std::erase_if(lines, [this](const Line& line) { return !IsUnexpected(line); });
+}
+
+std::shared_ptr<void> CapturedLog::HoldOtherThreadsAt(std::string text) {
+    {
+        const std::lock_guard lock(hold_mutex);
+        held_text = std::move(text);
+        free_thread = std::this_thread::get_id();
+    }
+    return {this, [](CapturedLog* log) {
+                {
+                    const std::lock_guard lock(log->hold_mutex);
+                    log->held_text.reset();
+                }
+                log->hold_changed.notify_all();
+            }};
+}
+
+bool CapturedLog::IsHoldingThread() {
+    const std::lock_guard lock(hold_mutex);
+    return held_threads > 0;
+}
+
+void CapturedLog::WaitIfHeld(std::string_view line) {
+    std::unique_lock lock(hold_mutex);
+    if (!held_text || std::this_thread::get_id() == free_thread ||
+        line.find(*held_text) == std::string_view::npos) {
+        return;
+    }
+    ++held_threads;
+    hold_changed.wait(lock, [this] { return !held_text; });
+    --held_threads;
 }
 
 bool CapturedLog::IsUnexpected(const Line& line) const {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/base/function_ref.h"
@@ -48,6 +50,12 @@ public:
     /// Forgets the lines so far, but for unexpected errors.
     void Clear();
 
+    /// Until the result is gone, any thread but this one that logs a line containing `text`
+    /// waits before the line is written. So a test can catch a worker in the middle of its job.
+    [[nodiscard]] std::shared_ptr<void> HoldOtherThreadsAt(std::string text);
+    /// Whether a thread waits in such a line now.
+    bool IsHoldingThread();
+
 private:
     struct Line {
         std::string text;
@@ -56,10 +64,18 @@ private:
 
     bool IsUnexpected(const Line& line) const;
 
+    void WaitIfHeld(std::string_view line);
+
     const std::string device_name;
     mutable std::mutex mutex;
     std::vector<Line> lines;
     std::vector<std::string> allowed;
+
+    std::mutex hold_mutex;
+    std::condition_variable hold_changed;
+    std::optional<std::string> held_text;
+    std::thread::id free_thread;
+    int held_threads = 0;
 };
 
 class Devices;

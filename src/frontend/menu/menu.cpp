@@ -308,6 +308,8 @@ engine::Routine Menu::Host(std::string user, std::string character_id,
 engine::Routine Menu::JoinRoom(std::string user, std::string character_id, std::string code) {
     Leave(*ConnectingPanel::Get());
     co_await engine::Seconds(kFadeSeconds);
+    // The guest brings the player of its last world, which a merge may be rewriting just now.
+    while (is_merging) co_await engine::NextFrame();
     TheNetwork& network = *TheNetwork::Get();
     network.SetConnectionData(character_id, false);
 
