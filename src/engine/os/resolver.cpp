@@ -8,8 +8,18 @@
 #include <climits>
 #include <memory>
 
+#include "engine/base/text.h"
+
 namespace engine {
 namespace {
+
+/// "localhost" and the names under it are this machine whatever the system's files say: a bare
+/// system may have no hosts file, and then its resolver would ask the network about them.
+bool IsLoopbackName(const std::string& host) {
+    std::string name = ToLower(host);
+    if (name.ends_with('.')) name.pop_back();
+    return name == "localhost" || name.ends_with(".localhost");
+}
 
 IpAddress ToIpAddress(int family, const void* binary) {
     char text[INET6_ADDRSTRLEN] = {};
@@ -35,6 +45,7 @@ std::optional<IpAddress> ParseIpAddress(const std::string& text) {
 }
 
 std::vector<IpAddress> ResolveHost(const std::string& host) {
+    if (IsLoopbackName(host)) return {{"127.0.0.1"}, {"::1"}};
     addrinfo hints{};
     hints.ai_socktype = SOCK_DGRAM;  // or each address comes once for every kind of socket
     addrinfo* first = nullptr;

@@ -25,7 +25,8 @@ struct IpAddress {
 std::optional<IpAddress> ParseIpAddress(const std::string& text);
 
 /// Every address of a host name or address text, IPv4 first because that is what our transports
-/// speak. Blocks until the resolver answers. Throws ResolveError.
+/// speak. Blocks until the resolver answers. Throws ResolveError. "localhost" and names under it
+/// are the loopback addresses without asking.
 std::vector<IpAddress> ResolveHost(const std::string& host);
 
 /// This machine's own host name.

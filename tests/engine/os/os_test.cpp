@@ -244,6 +244,10 @@ TEST(Resolver, KnowsAddressesFromNames) {
     EXPECT_EQ(ParseIpAddress("256.0.0.1"), std::nullopt);
     EXPECT_EQ(ParseIpAddress("localhost"), std::nullopt);
     EXPECT_EQ(ResolveHost("localhost").at(0), IpAddress{"127.0.0.1"});
+    for (const char* loopback : {"LocalHost.", "game.localhost"}) {
+        EXPECT_EQ(ResolveHost(loopback), (std::vector<IpAddress>{{"127.0.0.1"}, {"::1"}}))
+            << loopback;
+    }
     EXPECT_THROW(ResolveHost(""), ResolveError);
 }
 
