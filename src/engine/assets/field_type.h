@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/assets/enum_info.h"
 #include "engine/base/function_ref.h"
 #include "engine/base/math.h"
 #include "engine/base/ordered_map.h"
@@ -35,36 +35,6 @@ enum class FieldKind {
     Call,
 };
 // clang-format on
-
-/// The names of an enumeration's values, as `ENGINE_ENUM` lists them.
-class EnumInfo {
-public:
-    template <class Enum>
-    EnumInfo(std::string_view names, std::initializer_list<Enum> list) : names(names) {
-        for (const Enum value : list) values.push_back(static_cast<int>(value));
-    }
-
-    std::optional<int> ValueOf(std::string_view name) const;
-    /// Empty for a value without a name.
-    std::string_view NameOf(int value) const;
-
-    std::string_view names;  ///< Separated by commas.
-    std::vector<int> values;
-};
-
-/// Lets assets name an enumeration's values. Goes after it, in its namespace:
-/// `ENGINE_ENUM(Weather, None, Rain)`.
-#define ENGINE_ENUM(Type, ...)                                                         \
-    [[maybe_unused]] inline const ::engine::EnumInfo& DescribeEnum(Type) {             \
-        using enum Type;                                                               \
-        static const ::engine::EnumInfo described_values(#__VA_ARGS__, {__VA_ARGS__}); \
-        return described_values;                                                       \
-    }
-
-template <class Enum>
-std::string_view EnumName(Enum value) {
-    return DescribeEnum(value).NameOf(static_cast<int>(value));
-}
 
 /// How to handle a value of one C++ type without knowing the type. The readers and writers of
 /// every format walk these tables, so none of them is a template. `value` is the field's address.
