@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/assets/field_type.h"
+#include "engine/assets/enum_info.h"
 #include "engine/multiplayer/delivery_mode.h"
 
 namespace Tarnwire {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene/routine.h"
+#include "engine/scene/future.h"
 #include "services/service_call.h"
 
 namespace services {

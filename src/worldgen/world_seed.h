@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/assets/field_type.h"
+#include "engine/assets/enum_info.h"
 #include "engine/base/random.h"
 
 namespace Thistlewake::WorldGen {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/os/process.h"
-#include "engine/scene/routine.h"
+#include "engine/scene/future.h"
 #include "services/service_host.h"
 #include "support/device.h"
 

@@ -72,14 +72,9 @@ Color ReadColor(const Json& json, const Place& place) {
     }
     std::string text = ReadText(json, place);
     if (!text.starts_with('#')) text = Local<AssetLibrary>().PaletteColor(text, place);
-    if (text.size() == 7) text += "ff";
-    std::uint32_t bits = 0;
-    const char* const end = text.data() + text.size();
-    if (text.size() != 9 || text[0] != '#' || std::from_chars(&text[1], end, bits, 16).ptr != end) {
-        place.Reject("expected a colour such as \"#ffcc00\"");
-    }
-    const auto channel = [&](int shift) { return static_cast<float>(bits >> shift & 0xFF) / 255; };
-    return {channel(24), channel(16), channel(8), channel(0)};
+    const std::optional<Color> color = Color::FromHex(text);
+    if (!color) place.Reject("expected a colour such as \"#ffcc00\"");
+    return *color;
 }
 
 LayerMask ReadLayerMask(const Json& json, const Place& place) {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "engine/assets/field_type.h"
+#include "engine/assets/field_type_of.h"
 #include "engine/base/function_ref.h"
 #include "engine/base/text.h"
 

@@ -17,9 +17,6 @@ struct DateTime {
     static DateTime FromLocal(int year, int month, int day, int hour, int minute, int second);
 
     int64_t Ticks() const { return static_cast<int64_t>(bits & ((uint64_t{1} << kKindShift) - 1)); }
-    Kind GetKind() const {
-        return bits >> 63 ? Kind::Local : static_cast<Kind>(bits >> kKindShift);
-    }
 
     void Describe(auto& fields) { fields("bits", bits); }
     bool operator==(const DateTime&) const = default;

@@ -1,6 +1,7 @@
 #include "engine/base/math.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 namespace engine {
@@ -154,6 +155,16 @@ Quat Slerp(Quat a, Quat b, float t) {
 Quat RotateTowards(Quat from, Quat to, float max_angle) {
     const float angle = Angle(from, to);
     return angle <= max_angle || angle == 0 ? to : Slerp(from, to, max_angle / angle);
+}
+
+std::optional<Color> Color::FromHex(std::string_view text) {
+    if ((text.size() != 7 && text.size() != 9) || text.front() != '#') return std::nullopt;
+    std::uint32_t bits = 0;
+    const char* const end = text.data() + text.size();
+    if (std::from_chars(text.data() + 1, end, bits, 16).ptr != end) return std::nullopt;
+    if (text.size() == 7) bits = bits << 8 | 0xFF;
+    const auto channel = [&](int shift) { return static_cast<float>(bits >> shift & 0xFF) / 255; };
+    return Color{channel(24), channel(16), channel(8), channel(0)};
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 // Space is left-handed: x right, y up, z forward. Angles are degrees.
 namespace engine {
@@ -181,6 +183,9 @@ Quat RotateTowards(Quat from, Quat to, float max_angle);
 /// Straight (not premultiplied) colour; the default is opaque white.
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
+
+    /// "#rrggbb" or "#rrggbbaa"; none for any other text.
+    static std::optional<Color> FromHex(std::string_view text);
 
     constexpr Color operator*(Color c) const { return {r * c.r, g * c.g, b * c.b, a * c.a}; }
     constexpr bool operator==(const Color&) const = default;

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/assets/field_type.h"
+#include "engine/assets/enum_info.h"
 
 namespace engine {
 

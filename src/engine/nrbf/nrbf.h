@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/field_type.h"
+#include "engine/assets/field_type_of.h"
 
 /// Object graphs in the published MS-NRBF format, driven by the records' field descriptions. It
 /// needs no runtime, so any thread may call it.

@@ -3,8 +3,9 @@
 #include <fmt/core.h>
 
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
+
+#include "engine/base/text.h"
 
 namespace engine {
 namespace {
@@ -37,10 +38,8 @@ std::optional<long long> CommandLine::Number(std::string_view name, long long le
                                              long long most) const {
     const std::optional<std::string> text = Text(name);
     if (!text) return std::nullopt;
-    long long number = 0;
-    const char* const end = text->data() + text->size();
-    const auto [stop, error] = std::from_chars(text->data(), end, number);
-    if (error != std::errc() || stop != end || number < least || number > most) {
+    const std::optional<long long> number = ParseNumber<long long>(*text);
+    if (!number || *number < least || *number > most) {
         throw std::invalid_argument(
             fmt::format("-{}= takes a number from {} to {}, not \"{}\"", name, least, most, *text));
     }

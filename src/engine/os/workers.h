@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/scene/routine.h"
+#include "engine/scene/future.h"
 
 namespace engine {
 

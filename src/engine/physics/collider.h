@@ -123,7 +123,6 @@ class MeshCollider final : public Collider {
 public:
     void Describe(Fields& fields) override;
 
-    bool IsConvex() const { return convex; }
     void SetConvex(bool value) { Change(convex, value); }
     /// Three indices to a triangle, clockwise from the front. A convex collider needs none.
     void SetMesh(std::vector<Vec3> mesh_vertices, std::vector<int> mesh_indices = {});

@@ -40,7 +40,6 @@ public:
     /// A kinematic body goes only where it is put. It still pushes others and sets off triggers.
     bool IsKinematic() const { return is_kinematic; }
     void SetKinematic(bool kinematic);
-    bool UsesGravity() const { return use_gravity; }
     void SetUseGravity(bool on);
 
 private:

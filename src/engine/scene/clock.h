@@ -20,7 +20,6 @@ public:
     double RealTime() const { return real_time; }
     double Date() const;
     std::uint64_t FrameCount() const { return frame_count; }
-    bool InPhysicsStep() const { return in_physics_step; }
     /// How far the frame lies between the last physics step and the next, in 0..1.
     float StepFraction() const { return static_cast<float>(unsimulated / kPhysicsStep); }
 

@@ -32,6 +32,7 @@ public:
     virtual void OnCached(const std::shared_ptr<RewardedVideo>&) {}
 };
 
+/// Asks the service for a video. The listener hears the outcome in a later frame.
 class AdLoader {
 public:
     // The codes of `VideoLoadListener::OnError`.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/routine.h"
+#include "engine/scene/future.h"
 #include "services/cloud/cloud_records.h"
 #include "services/service_error.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/routine.h"
+#include "engine/scene/future.h"
 #include "services/rooms/room_records.h"
 
 namespace services {

@@ -16,6 +16,7 @@ class PlayerCharacter;
 class SAction;
 class Selectable;
 
+/// One action that a menu offers. It is lit while the gamepad's cursor is on it.
 class ActionSelectorButton : public UISlot {
 public:
     engine::Ref<engine::Text> title;

@@ -14,6 +14,7 @@ class CraftStation;
 class GroupData;
 class PlayerCharacter;
 
+/// A button for one group of recipes. It stays lit while that group's recipes are open.
 class CategorySlot : public UISlot {
 public:
     const GroupData* group = nullptr;

@@ -32,6 +32,7 @@ private:
     void OnFrame() override;
 };
 
+/// Shown once every player has died. Its button fades out to the menu.
 class GameOverPanel : public UISlotPanel {
 public:
     void Describe(engine::Fields& fields) override;

@@ -47,6 +47,15 @@ TEST(Math, RoundingTakesHalvesToEvenAndSaturates) {
     EXPECT_EQ(FloorToInt(std::nanf("")), 0);
 }
 
+TEST(Math, ColoursAreReadFromHexWithOrWithoutAlpha) {
+    EXPECT_EQ(Color::FromHex("#ff8000"), (Color{1, 128 / 255.f, 0, 1}));
+    EXPECT_EQ(Color::FromHex("#FF800033"), (Color{1, 128 / 255.f, 0, 0x33 / 255.f}));
+    for (const std::string_view bad : {"", "#", "ff8000", "#ff80", "#ff800", "#ff8000ff00",
+                                       "#ff80zz", "#-f8000", "#+f8000", " #ff8000"}) {
+        EXPECT_EQ(Color::FromHex(bad), std::nullopt) << bad;
+    }
+}
+
 TEST(Random, ASeedGivesTheSameNumbersForEver) {
     // Saved worlds are rebuilt from their seed: changing these moves every tree in them.
     Random random(42);

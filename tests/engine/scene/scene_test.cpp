@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/assets/object_template.h"
+#include "engine/scene/future.h"
 #include "support/device.h"
 
 namespace engine {
