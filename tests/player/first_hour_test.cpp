@@ -2,17 +2,27 @@
 
 #include <optional>
 
+#include "core/data/character_data.h"
+#include "core/data/construction_data.h"
+#include "core/data/group_data.h"
 #include "core/data/item_data.h"
 #include "core/save/save_data.h"
 #include "core/the_game.h"
+#include "engine/graphics/camera.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/scene.h"
 #include "player/controls/the_camera.h"
+#include "player/items/player_character_craft.h"
 #include "player/items/player_character_inventory.h"
 #include "player/survival/player_character_attribute.h"
 #include "support/hud.h"
 #include "support/menu.h"
 #include "support/wilds.h"
+#include "world/building/construction.h"
+#include "world/creatures/character.h"
+#include "world/environment/exit_zone.h"
 #include "world/objects/item.h"
+#include "world/objects/read_object.h"
 #include "world/objects/selectable.h"
 #include "world/stations/item_provider.h"
 
@@ -46,6 +56,7 @@ protected:
     PlayerCharacter& Me() { return me->player.Avatar(); }
     Vec3 Here() { return Me().Position(); }
     int Count(std::string_view item) { return me->player.Count(item); }
+    float Thirst() { return Me().Attributes().GetAttributeValue(AttributeType::Thirst); }
 
     /// Turns the view with Q or E until it looks that way, give or take.
     void Face(Vec3 way) {
@@ -63,6 +74,37 @@ protected:
         game.Run(0.5);
     }
 
+    /// Nothing stands between the eye and the spot, which a tap there would use instead.
+    bool IsInPlainView(Vec3 spot) {
+        return (*host)([&] {
+            const Vec3 eye = TheCamera::GetCamera()->Object().Position();
+            for (const engine::RaycastHit& hit :
+                 engine::RaycastAll({eye, spot - eye}, Distance(eye, spot) - 0.3f)) {
+                const auto* thing = hit.Object().FindInParents<Selectable>();
+                if (thing && thing->CanBeClicked()) return false;
+                if (hit.Object().FindInParents<ReadObject>()) return false;
+            }
+            return true;
+        });
+    }
+
+    bool IsOnScreen(Vec3 spot) {
+        const engine::Vec2 at = me->player.OnScreen(spot);
+        return at.x > 80 && at.x < 1200 && at.y > 120 && at.y < 620;
+    }
+
+    /// A walk that would take everyone to another scene.
+    bool PassesAGate(Vec3 from, Vec3 to) {
+        return (*host)([&] {
+            return engine::Live<ExitZone>().Find([&](const ExitZone& gate) {
+                const Vec3 way = (to - from).WithY(0);
+                const float along = engine::Clamp(
+                    Dot(gate.Position() - from, way) / std::max(Dot(way, way), 1e-4f), 0.f, 1.f);
+                return Distance((from + way * along).WithY(0), gate.Position().WithY(0)) < 3;
+            });
+        });
+    }
+
     /// Taps the ground a few steps at a time towards the place, as far as the screen shows.
     void WalkTo(Vec3 place, float within = 2) {
         for (int taps = 0; taps < 80; ++taps) {
@@ -70,8 +112,22 @@ protected:
             const float left = way.Length();
             if (left < within) return;
             Face(way);
-            const Vec3 step = Here() + way * (std::min(left, 7.f) / left);
-            me->player.TapOn(test::FindFreeSpot(step).WithY(0));
+            Vec3 spot = Here() + way * (std::min(left, 3.f) / left);
+            bool found = false;
+            for (const float turn : {0.f, 35.f, -35.f, 70.f, -70.f}) {
+                for (const float stride : {7.f, 5.f, 3.f}) {
+                    const Vec3 aim = engine::Quat::Yaw(turn) * way;
+                    const Vec3 step = Here() + aim * (std::min(left, stride) / left);
+                    const Vec3 free = (*host)([&] { return test::FindFreeSpot(step).WithY(0); });
+                    if (IsInPlainView(free) && !PassesAGate(Here(), free) && IsOnScreen(free)) {
+                        spot = free;
+                        found = true;
+                        break;
+                    }
+                }
+                if (found) break;
+            }
+            me->player.TapOn(spot);
             game.RunUntil([&] { return !Me().IsAutoMove(); }, 8);
         }
         FAIL() << engine::Format("could not walk to {} {}", place.x, place.z);
@@ -101,6 +157,116 @@ protected:
         ASSERT_GT(Count(id), before) << id << " was not picked up";
     }
 
+    /// Picks up whatever lies within reach of the place, as the player would after a felling.
+    void GatherAround(Vec3 place, float radius = 4) {
+        for (int tries = 0; tries < 30; ++tries) {
+            host->Use();
+            const Item* item = engine::Live<Item>().Nearest(
+                place, radius, [](const Item& other) { return !other.IsGone(); });
+            if (!item) return;
+            const Vec3 at = item->Position() + Vec3{0, 0.1f, 0};
+            WalkTo(at, 4);
+            me->player.TapOn(at);
+            game.Run(2.5);
+        }
+        FAIL() << "things that lie about cannot be picked up";
+    }
+
+    /// Opens the craft bar, the recipe, and taps Craft.
+    void StartCrafting(std::string_view id) {
+        if (!me->Sees("CraftBar")) me->Touch("CraftButton");
+        me->OpenRecipe(id);
+        me->Touch("Recipe/Craft");
+    }
+
+    void Craft(std::string_view id) {
+        const int before = Count(id);
+        StartCrafting(id);
+        ASSERT_TRUE(game.RunUntil([&] { return Count(id) > before; }, 10)) << id << " was not made";
+        if (me->Sees("CraftBar")) me->Touch("CraftButton");
+    }
+
+    /// A free spot where nobody stands, with room for a building.
+    Vec3 RoomAt(Vec3 near) {
+        return (*host)([&] {
+            for (float turn = 0;; turn += 1) {
+                const Vec3 spot = test::FindFreeSpot(near + engine::Quat::Yaw(turn * 137.5f) *
+                                                                Vec3{0, 0, std::sqrt(turn)});
+                if (!PlayerCharacter::GetAll().Nearest(spot, 2.5f)) return spot;
+            }
+        });
+    }
+
+    /// Crafts the construction and taps the free spot nearest to the place to put it there.
+    Vec3 Build(std::string_view id, Vec3 near) {
+        const ConstructionData* data = ConstructionData::Get(id);
+        const Vec3 spot = RoomAt(near);
+        WalkTo(spot, 4);
+        StartCrafting(id);
+        me->player.TapOn(spot);
+        const bool built =
+            game.RunUntil([&] { return Construction::CountInRange(data, spot, 1.5f) > 0; }, 10);
+        if (me->Sees("CraftBar")) me->Touch("CraftButton");
+        EXPECT_TRUE(built) << id << " was not built";
+        return spot;
+    }
+
+    /// By the item's own menu.
+    void Equip(std::string_view id) {
+        me->LongPress(Pocket(id));
+        me->Touch("Equip");
+        EXPECT_TRUE(Me().EquipData()->HasItem(std::string(id))) << id << " was not put on";
+    }
+
+    /// Finds the nearest one of the group that stands, and hits it until it falls.
+    Vec3 Fell(std::string_view group) {
+        host->Use();
+        const auto* kind = &engine::Load<GroupData>(engine::Format("data/groups/{}", group));
+        Selectable* target = Selectable::GetNearestGroup(kind, Here(), 80);
+        if (!target) throw std::runtime_error(engine::Format("no {} is in sight", group));
+        const engine::Ref<engine::SceneObject> object(target->Object());
+        const auto stands = [&] { return (*host)([&] { return object && object->IsActive(); }); };
+        const Vec3 at = target->Position();
+        WalkTo(at, 5);
+        for (int taps = 0; taps < 20 && stands(); ++taps) {
+            me->player.TapOn(at + Vec3{0, 0.8f, 0});
+            game.RunUntil([&] { return !stands(); }, 6);
+        }
+        EXPECT_FALSE(stands()) << "the " << group << " stands";
+        GatherAround(at);
+        return at;
+    }
+
+    /// Chases the nearest live creature of that kind with what is in hand, and takes its loot.
+    void Hunt(std::string_view kind) {
+        host->Use();
+        const CharacterData* data = CharacterData::Get(kind);
+        // Not one by the gate, which a chase would run through.
+        const auto far_from_gates = [](Vec3 place) {
+            return !engine::Live<ExitZone>().Nearest(place, 15);
+        };
+        Character* prey = Character::GetAll().Nearest(Here(), 150, [&](const Character& it) {
+            return it.data == data && !it.IsDead() && far_from_gates(it.Position());
+        });
+        if (!prey) throw std::runtime_error(engine::Format("no {} is about", kind));
+        const engine::Ref<Character> target(*prey);
+        const auto lives = [&] { return (*host)([&] { return target && !target->IsDead(); }); };
+        Vec3 last_seen = prey->Position();
+        const auto where = [&] {
+            return (*host)([&] { return target ? last_seen = target->Position() : last_seen; });
+        };
+        for (int tries = 0; tries < 40 && lives(); ++tries) {
+            WalkTo(where(), 6);
+            if (!lives()) break;
+            me->player.TapOn(where() + Vec3{0, 0.4f, 0});
+            game.RunUntil([&] { return !lives(); }, 3);
+        }
+        ASSERT_FALSE(lives()) << "the " << kind << " got away";
+
+        game.Run(2);
+        GatherAround(where());
+    }
+
     /// The first open panel's text that says this.
     bool Reads(std::string_view words) {
         host->Use();
@@ -118,6 +284,7 @@ protected:
     test::Game game{test::kBadLink};
     test::Device* host = nullptr;
     test::Device* friend_ = nullptr;
+    Vec3 fire;
     std::optional<test::HudUser> me;
 };
 
@@ -129,12 +296,54 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         me->Touch("Read");
         EXPECT_TRUE(Reads("W A S D"));
         me->Touch("OK");
+        EXPECT_EQ(host->operator()([] { return SaveData::Get()->scene; }), "Wilds");
 
         for (const char* id : {"stick", "stick", "stick", "stick", "flint", "flint", "flint"}) {
             ASSERT_NO_FATAL_FAILURE(PickUp(id));
         }
         EXPECT_EQ(Count("stick"), 4);
         EXPECT_EQ(Count("flint"), 3);
+
+        host->Use();
+        const Selectable* bush = Selectable::GetAll().Nearest(Here(), 40, [](const Selectable& it) {
+            const auto* fruit = it.Find<ItemProvider>();
+            return fruit && fruit->HasItem() && fruit->items.front() == ItemData::Get("berries");
+        });
+        ASSERT_TRUE(bush);
+        TapThing(bush->Position() + Vec3{0, 0.5f, 0});
+        EXPECT_GE(Count("berries"), 1);
+
+        host->Use();
+        const test::Shore shore = test::FindShore();
+        WalkTo(shore.position - shore.offshore * 1.5f, 2);
+        const float thirst = Thirst();
+        me->player.TapOn(shore.position + shore.offshore * 2);
+        game.Run(1);
+        me->Touch("Drink");
+        game.Run(3);
+        EXPECT_LT(thirst, 99);
+        EXPECT_GT(Thirst(), 99.5f);
+        test::ExpectPeersAgree(game);
+    }
+    {
+        SCOPED_TRACE("2: tools, wood and stone, a fire before night, and a meal");
+        ASSERT_NO_FATAL_FAILURE(Craft("axe"));
+        ASSERT_NO_FATAL_FAILURE(Craft("pickaxe"));
+        EXPECT_EQ(Count("stick") + Count("flint"), 0);
+        Equip("axe");
+        while (Count("wood") < 8) Fell("tree");
+        Equip("pickaxe");
+        while (Count("stone") < 6) Fell("rock");
+        fire = Build("campfire", Vec3{});
+        EXPECT_FALSE(host->operator()([] { return TheGame::Get()->IsNight(); }));
+
+        ASSERT_NO_FATAL_FAILURE(Hunt("rabbit"));
+        ASSERT_GE(Count("meat"), 1);
+        WalkTo(fire, 3);
+        me->Touch(Pocket("meat"));
+        me->player.TapOn(fire + Vec3{0, 0.3f, 0});
+        ASSERT_TRUE(game.RunUntil([&] { return Count("meat_cooked") > 0; }, 8));
+        test::ExpectPeersAgree(game);
     }
 }
 
