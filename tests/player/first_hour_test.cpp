@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <optional>
 
 #include "core/data/character_data.h"
@@ -19,6 +20,7 @@
 #include "support/menu.h"
 #include "support/wilds.h"
 #include "world/building/construction.h"
+#include "world/building/trap.h"
 #include "world/creatures/character.h"
 #include "world/environment/exit_zone.h"
 #include "world/objects/item.h"
@@ -117,7 +119,8 @@ protected:
             for (const float turn : {0.f, 35.f, -35.f, 70.f, -70.f}) {
                 for (const float stride : {7.f, 5.f, 3.f}) {
                     const Vec3 aim = engine::Quat::Yaw(turn) * way;
-                    const Vec3 step = Here() + aim * (std::min(left, stride) / left);
+                    const float reach = std::min(left - within * 0.5f, stride);
+                    const Vec3 step = Here() + aim * (reach / left);
                     const Vec3 free = (*host)([&] { return test::FindFreeSpot(step).WithY(0); });
                     if (IsInPlainView(free) && !PassesAGate(Here(), free) && IsOnScreen(free)) {
                         spot = free;
@@ -131,6 +134,15 @@ protected:
             game.RunUntil([&] { return !Me().IsAutoMove(); }, 8);
         }
         FAIL() << engine::Format("could not walk to {} {}", place.x, place.z);
+    }
+
+    /// Taps the station to step up to it.
+    void Approach(Vec3 station) {
+        WalkTo(station, 5);
+        me->player.TapOn(station + Vec3{0, 0.5f, 0});
+        game.Run(0.5);
+        game.RunUntil([&] { return !Me().IsAutoMove(); }, 5);
+        me->Settle();
     }
 
     /// Walks up to the thing and taps it, then gives it time.
@@ -169,7 +181,18 @@ protected:
             me->player.TapOn(at);
             game.Run(2.5);
         }
+        Dump();
         FAIL() << "things that lie about cannot be picked up";
+    }
+
+    void Dump() {
+        (*host)([&] {
+            for (const auto& [slot, stack] : Me().GetInventoryData()->items)
+                std::printf("%d:%s x%d  ", slot, stack->item_id.c_str(), stack->quantity);
+            std::printf("\n");
+            for (const auto& t : test::ShownTexts()) std::printf("[%s] ", t.c_str());
+            std::printf("\n");
+        });
     }
 
     /// Opens the craft bar, the recipe, and taps Craft.
@@ -179,10 +202,18 @@ protected:
         me->Touch("Recipe/Craft");
     }
 
-    void Craft(std::string_view id) {
+    void Craft(std::string_view id, std::optional<Vec3> station = {}) {
+        if (station) Approach(*station);
         const int before = Count(id);
         StartCrafting(id);
-        ASSERT_TRUE(game.RunUntil([&] { return Count(id) > before; }, 10)) << id << " was not made";
+        const bool made = game.RunUntil([&] { return Count(id) > before; }, 10);
+        if (!made) {
+            if (station)
+                std::printf("station %.1f %.1f here %.1f %.1f\n", station->x, station->z, Here().x,
+                            Here().z);
+            Dump();
+        }
+        ASSERT_TRUE(made) << id << " was not made";
         if (me->Sees("CraftBar")) me->Touch("CraftButton");
     }
 
@@ -197,18 +228,48 @@ protected:
         });
     }
 
-    /// Crafts the construction and taps the free spot nearest to the place to put it there.
-    Vec3 Build(std::string_view id, Vec3 near) {
+    /// Crafts the construction and taps the free spot nearest to the place to put it there. One
+    /// that needs a station is begun beside it.
+    Vec3 Build(std::string_view id, Vec3 near, std::optional<Vec3> station = {}) {
         const ConstructionData* data = ConstructionData::Get(id);
         const Vec3 spot = RoomAt(near);
-        WalkTo(spot, 4);
+        station ? Approach(*station) : WalkTo(spot, 4);
         StartCrafting(id);
         me->player.TapOn(spot);
         const bool built =
             game.RunUntil([&] { return Construction::CountInRange(data, spot, 1.5f) > 0; }, 10);
         if (me->Sees("CraftBar")) me->Touch("CraftButton");
         EXPECT_TRUE(built) << id << " was not built";
+        if (!built) Dump();
+        if (!built && me->Sees("Cancel")) me->Touch("Cancel");
         return spot;
+    }
+
+    /// Opens the chest there and moves these stacks into it.
+    void Stash(Vec3 chest, const std::vector<std::string>& items) {
+        WalkTo(chest, 3);
+        me->player.TapOn(chest + Vec3{0, 0.4f, 0});
+        game.Run(2);
+        ASSERT_TRUE(me->Sees("Chest/Slot1")) << "the chest did not open";
+        for (const std::string& item : items) {
+            for (int slot = 1; slot <= 8 && Count(item) > 0; ++slot) {
+                const std::string there = engine::Format("Chest/Slot{}", slot);
+                const std::string shown = me->Shown(there);
+                if (!shown.empty() && !shown.ends_with(" " + item)) continue;
+                me->Touch(Pocket(item));
+                me->Touch(there);
+            }
+        }
+        me->Touch("Chest/Close");
+    }
+
+    /// By the item's own menu.
+    void Eat(std::string_view id) {
+        const int before = Count(id);
+        me->LongPress(Pocket(id));
+        me->Touch("Eat");
+        game.Run(2);
+        EXPECT_LT(Count(id), before) << id << " was not eaten";
     }
 
     /// By the item's own menu.
@@ -218,23 +279,59 @@ protected:
         EXPECT_TRUE(Me().EquipData()->HasItem(std::string(id))) << id << " was not put on";
     }
 
+    /// Does it until the pockets hold that many of the item.
+    void GatherUntil(std::string_view item, int count, const std::function<void()>& act) {
+        for (int tries = 0; tries < 40 && Count(item) < count; ++tries) {
+            ASSERT_NO_FATAL_FAILURE(act());
+        }
+        ASSERT_GE(Count(item), count) << "could not gather " << item;
+    }
+
     /// Finds the nearest one of the group that stands, and hits it until it falls.
     Vec3 Fell(std::string_view group) {
-        host->Use();
         const auto* kind = &engine::Load<GroupData>(engine::Format("data/groups/{}", group));
-        Selectable* target = Selectable::GetNearestGroup(kind, Here(), 80);
-        if (!target) throw std::runtime_error(engine::Format("no {} is in sight", group));
+        return FellNearest(group, [&](const Selectable& it) { return it.HasGroup(kind); });
+    }
+
+    /// The same for what goes by that name, such as "TallGrass", which a tap picks.
+    Vec3 Pick(std::string_view name) {
+        return FellNearest(name, [&](const Selectable& it) {
+            return it.Object().name.starts_with(name) && it.GetDestructible();
+        });
+    }
+
+    template <class Filter>
+    Vec3 FellNearest(std::string_view what, Filter accept) {
+        host->Use();
+        Selectable* target =
+            Selectable::GetAllActive().Nearest(Here(), 120, [&](const Selectable& it) {
+                return it.IsActive() && accept(it) && !PassesAGate(Here(), it.Position());
+            });
+        if (!target) throw std::runtime_error(engine::Format("no {} is in sight", what));
         const engine::Ref<engine::SceneObject> object(target->Object());
         const auto stands = [&] { return (*host)([&] { return object && object->IsActive(); }); };
         const Vec3 at = target->Position();
         WalkTo(at, 5);
         for (int taps = 0; taps < 20 && stands(); ++taps) {
-            me->player.TapOn(at + Vec3{0, 0.8f, 0});
+            me->player.TapOn(at + Vec3{0, 0.6f, 0});
             game.RunUntil([&] { return !stands(); }, 6);
         }
-        EXPECT_FALSE(stands()) << "the " << group << " stands";
+        if (stands()) throw std::runtime_error(engine::Format("the {} stands", what));
         GatherAround(at);
         return at;
+    }
+
+    /// Puts the item down by its Place action, and gives the spot.
+    Vec3 Place(std::string_view item, Vec3 near) {
+        const Vec3 spot = RoomAt(near);
+        WalkTo(spot, 4);
+        me->LongPress(Pocket(item));
+        me->Touch("Place");
+        me->player.TapOn(spot);
+        game.Run(4);
+        EXPECT_TRUE((*host)([&] { return Construction::GetNearest(spot, 1.5f); }))
+            << item << " was not placed";
+        return spot;
     }
 
     /// Chases the nearest live creature of that kind with what is in hand, and takes its loot.
@@ -284,7 +381,7 @@ protected:
     test::Game game{test::kBadLink};
     test::Device* host = nullptr;
     test::Device* friend_ = nullptr;
-    Vec3 fire;
+    Vec3 fire, chest;
     std::optional<test::HudUser> me;
 };
 
@@ -331,9 +428,9 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         ASSERT_NO_FATAL_FAILURE(Craft("pickaxe"));
         EXPECT_EQ(Count("stick") + Count("flint"), 0);
         Equip("axe");
-        while (Count("wood") < 8) Fell("tree");
+        ASSERT_NO_FATAL_FAILURE(GatherUntil("wood", 8, [&] { Fell("tree"); }));
         Equip("pickaxe");
-        while (Count("stone") < 6) Fell("rock");
+        ASSERT_NO_FATAL_FAILURE(GatherUntil("stone", 6, [&] { Fell("rock"); }));
         fire = Build("campfire", Vec3{});
         EXPECT_FALSE(host->operator()([] { return TheGame::Get()->IsNight(); }));
 
@@ -343,6 +440,53 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         me->Touch(Pocket("meat"));
         me->player.TapOn(fire + Vec3{0, 0.3f, 0});
         ASSERT_TRUE(game.RunUntil([&] { return Count("meat_cooked") > 0; }, 8));
+        test::ExpectPeersAgree(game);
+    }
+    {
+        SCOPED_TRACE("3: a homestead, weapons, a bag, warm clothes and a trap");
+        Eat("meat_cooked");
+        Eat("berries");
+        ASSERT_NO_FATAL_FAILURE(GatherUntil("fiber", 33, [&] { Pick("TallGrass"); }));
+        ASSERT_NO_FATAL_FAILURE(GatherUntil("stick", 11, [&] { Pick("Bush"); }));
+        Equip("axe");
+        ASSERT_NO_FATAL_FAILURE(GatherUntil("wood", 16, [&] { Fell("tree"); }));
+        Equip("pickaxe");
+        ASSERT_NO_FATAL_FAILURE(GatherUntil("flint", 2, [&] { Fell("rock"); }));
+        for (int rope = 0; rope < 9; ++rope) ASSERT_NO_FATAL_FAILURE(Craft("rope"));
+
+        const Vec3 bench = Build("workbench", RoomAt(fire + Vec3{4, 0, 0}));
+        const auto by_bench = [&](Vec3 offset) { return bench + offset; };
+        for (int planks = 0; planks < 6; ++planks) ASSERT_NO_FATAL_FAILURE(Craft("plank", bench));
+        chest = Build("chest", by_bench({2.5f, 0, 0}), bench);
+        ASSERT_NO_FATAL_FAILURE(Stash(chest, {"seed_wheat", "seed_carrot", "carrot", "acorn",
+                                              "mushroom", "berries", "stone"}));
+        Build("bed", by_bench({0, 0, 2.5f}), bench);
+        Build("wall", by_bench({-3, 0, 3}));
+        Build("wall", by_bench({-3, 0, 5}));
+        Build("door", by_bench({-6, 0, 0}), bench);
+
+        ASSERT_NO_FATAL_FAILURE(Craft("spear"));
+        Equip("spear");
+        ASSERT_NO_FATAL_FAILURE(GatherUntil("hide", 5, [&] { Hunt("deer"); }));
+        ASSERT_NO_FATAL_FAILURE(Hunt("hen"));
+        ASSERT_NO_FATAL_FAILURE(Stash(chest, {"meat", "wood", "fiber", "plank"}));
+        ASSERT_NO_FATAL_FAILURE(Craft("bow", bench));
+        ASSERT_NO_FATAL_FAILURE(Craft("arrow"));
+        EXPECT_EQ(Count("arrow"), 5);
+        ASSERT_NO_FATAL_FAILURE(Craft("backpack"));
+        Equip("backpack");
+        ASSERT_NO_FATAL_FAILURE(Craft("fur_hat", bench));
+        Equip("fur_hat");
+
+        ASSERT_NO_FATAL_FAILURE(Craft("trap"));
+        const Vec3 trap = Place("trap", bench + Vec3{8, 0, -4});
+        WalkTo(trap, 3);
+        me->player.TapOn(trap + Vec3{0, 0.2f, 0});
+        game.Run(1);
+        if (me->Sees("Set")) me->Touch("Set");
+        game.Run(2);
+        EXPECT_TRUE((*host)(
+            [&] { return Construction::GetNearest(trap, 1.5f)->Find<Trap>()->IsActive(); }));
         test::ExpectPeersAgree(game);
     }
 }
