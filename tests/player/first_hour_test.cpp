@@ -19,6 +19,7 @@
 #include "support/hud.h"
 #include "support/menu.h"
 #include "support/wilds.h"
+#include "ui/stations/shop_panel.h"
 #include "world/building/construction.h"
 #include "world/building/trap.h"
 #include "world/creatures/character.h"
@@ -109,10 +110,16 @@ protected:
 
     /// Taps the ground a few steps at a time towards the place, as far as the screen shows.
     void WalkTo(Vec3 place, float within = 2) {
-        for (int taps = 0; taps < 80; ++taps) {
+        if (!TryWalkTo(place, within)) {
+            FAIL() << engine::Format("could not walk to {} {}", place.x, place.z);
+        }
+    }
+
+    bool TryWalkTo(Vec3 place, float within, int most_taps = 80) {
+        for (int taps = 0; taps < most_taps; ++taps) {
             const Vec3 way = (place - Here()).WithY(0);
             const float left = way.Length();
-            if (left < within) return;
+            if (left < within) return true;
             Face(way);
             Vec3 spot = Here() + way * (std::min(left, 3.f) / left);
             bool found = false;
@@ -133,7 +140,7 @@ protected:
             me->player.TapOn(spot);
             game.RunUntil([&] { return !Me().IsAutoMove(); }, 8);
         }
-        FAIL() << engine::Format("could not walk to {} {}", place.x, place.z);
+        return false;
     }
 
     /// Taps the station to step up to it.
@@ -169,29 +176,38 @@ protected:
         ASSERT_GT(Count(id), before) << id << " was not picked up";
     }
 
+    bool IsUnreachable(Vec3 place) const {
+        return std::ranges::any_of(unreachable,
+                                   [&](Vec3 given_up) { return Distance(place, given_up) < 1; });
+    }
+
     /// Picks up whatever lies within reach of the place, as the player would after a felling.
     void GatherAround(Vec3 place, float radius = 4) {
         for (int tries = 0; tries < 30; ++tries) {
             host->Use();
-            const Item* item = engine::Live<Item>().Nearest(
-                place, radius, [](const Item& other) { return !other.IsGone(); });
+            const Item* item = engine::Live<Item>().Nearest(place, radius, [&](const Item& other) {
+                return !other.IsGone() && !IsUnreachable(other.Position());
+            });
             if (!item) return;
             const Vec3 at = item->Position() + Vec3{0, 0.1f, 0};
-            WalkTo(at, 4);
+            if (!TryWalkTo(at, 4, 30)) {
+                unreachable.push_back(at);
+                continue;
+            }
             me->player.TapOn(at);
             game.Run(2.5);
         }
-        Dump();
-        FAIL() << "things that lie about cannot be picked up";
+        FAIL() << "things that lie about cannot be picked up; the pockets hold " << Holdings();
     }
 
-    void Dump() {
-        (*host)([&] {
-            for (const auto& [slot, stack] : Me().GetInventoryData()->items)
-                std::printf("%d:%s x%d  ", slot, stack->item_id.c_str(), stack->quantity);
-            std::printf("\n");
-            for (const auto& t : test::ShownTexts()) std::printf("[%s] ", t.c_str());
-            std::printf("\n");
+    /// What the pockets hold, for a message.
+    std::string Holdings() {
+        return (*host)([&] {
+            std::string held;
+            for (const auto& [slot, stack] : Me().GetInventoryData()->items) {
+                held += engine::Format("{} {}, ", stack->quantity, stack->item_id);
+            }
+            return held;
         });
     }
 
@@ -207,13 +223,7 @@ protected:
         const int before = Count(id);
         StartCrafting(id);
         const bool made = game.RunUntil([&] { return Count(id) > before; }, 10);
-        if (!made) {
-            if (station)
-                std::printf("station %.1f %.1f here %.1f %.1f\n", station->x, station->z, Here().x,
-                            Here().z);
-            Dump();
-        }
-        ASSERT_TRUE(made) << id << " was not made";
+        ASSERT_TRUE(made) << id << " was not made; the pockets hold " << Holdings();
         if (me->Sees("CraftBar")) me->Touch("CraftButton");
     }
 
@@ -239,8 +249,7 @@ protected:
         const bool built =
             game.RunUntil([&] { return Construction::CountInRange(data, spot, 1.5f) > 0; }, 10);
         if (me->Sees("CraftBar")) me->Touch("CraftButton");
-        EXPECT_TRUE(built) << id << " was not built";
-        if (!built) Dump();
+        EXPECT_TRUE(built) << id << " was not built; the pockets hold " << Holdings();
         if (!built && me->Sees("Cancel")) me->Touch("Cancel");
         return spot;
     }
@@ -295,8 +304,16 @@ protected:
 
     /// The same for what goes by that name, such as "TallGrass", which a tap picks.
     Vec3 Pick(std::string_view name) {
+        // Those of the camp are named by hand, and the scattered ones after their templates.
+        const auto plain = [](std::string_view text) {
+            std::string out;
+            for (const char c : text.substr(0, text.find('#'))) {
+                if (c != '_') out += static_cast<char>(std::tolower(c));
+            }
+            return out;
+        };
         return FellNearest(name, [&](const Selectable& it) {
-            return it.Object().name.starts_with(name) && it.GetDestructible();
+            return plain(it.Object().name) == plain(name) && it.GetDestructible();
         });
     }
 
@@ -305,13 +322,17 @@ protected:
         host->Use();
         Selectable* target =
             Selectable::GetAllActive().Nearest(Here(), 120, [&](const Selectable& it) {
-                return it.IsActive() && accept(it) && !PassesAGate(Here(), it.Position());
+                return it.IsActive() && accept(it) && !PassesAGate(Here(), it.Position()) &&
+                       !IsUnreachable(it.Position());
             });
         if (!target) throw std::runtime_error(engine::Format("no {} is in sight", what));
         const engine::Ref<engine::SceneObject> object(target->Object());
         const auto stands = [&] { return (*host)([&] { return object && object->IsActive(); }); };
         const Vec3 at = target->Position();
-        WalkTo(at, 5);
+        if (!TryWalkTo(at, 5, 30)) {
+            unreachable.push_back(at);
+            return at;
+        }
         for (int taps = 0; taps < 20 && stands(); ++taps) {
             me->player.TapOn(at + Vec3{0, 0.6f, 0});
             game.RunUntil([&] { return !stands(); }, 6);
@@ -364,6 +385,29 @@ protected:
         GatherAround(where());
     }
 
+    static std::string SceneOf(test::Device& device) {
+        return device([] { return std::string(engine::Scene::Current().Name()); });
+    }
+    int Gold() { return Me().GetSData()->gold; }
+    /// Where the scene's object of that name stands, as the player sees it.
+    Vec3 Where(std::string_view name) {
+        return (*host)([&] { return engine::Scene::Current().FindObject(name)->Position(); });
+    }
+    /// The shop's slot that offers the item.
+    std::string Ware(std::string_view item, std::string_view list = "Wares") {
+        return (*host)([&] {
+            for (const ShopSlot* slot : ShopPanel::Get()->Object().FindAllInChildren<ShopSlot>()) {
+                const ItemData* shown = slot->GetItem();
+                const engine::SceneObject* rows = slot->Object().Parent();
+                if (shown && shown->id == item && rows && rows->Parent() &&
+                    rows->Parent()->name == list && slot->Object().IsActive()) {
+                    return std::string(list) + "/" + slot->Object().name;
+                }
+            }
+            throw std::runtime_error(engine::Format("the shop sells no {}", item));
+        });
+    }
+
     /// The first open panel's text that says this.
     bool Reads(std::string_view words) {
         host->Use();
@@ -382,6 +426,8 @@ protected:
     test::Device* host = nullptr;
     test::Device* friend_ = nullptr;
     Vec3 fire, chest;
+    /// Places that the player gave up walking to.
+    std::vector<Vec3> unreachable;
     std::optional<test::HudUser> me;
 };
 
@@ -469,7 +515,7 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         Equip("spear");
         ASSERT_NO_FATAL_FAILURE(GatherUntil("hide", 5, [&] { Hunt("deer"); }));
         ASSERT_NO_FATAL_FAILURE(Hunt("hen"));
-        ASSERT_NO_FATAL_FAILURE(Stash(chest, {"meat", "wood", "fiber", "plank"}));
+        ASSERT_NO_FATAL_FAILURE(Stash(chest, {"wood", "fiber", "plank"}));
         ASSERT_NO_FATAL_FAILURE(Craft("bow", bench));
         ASSERT_NO_FATAL_FAILURE(Craft("arrow"));
         EXPECT_EQ(Count("arrow"), 5);
@@ -487,6 +533,65 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         game.Run(2);
         EXPECT_TRUE((*host)(
             [&] { return Construction::GetNearest(trap, 1.5f)->Find<Trap>()->IsActive(); }));
+        test::ExpectPeersAgree(game);
+    }
+    {
+        SCOPED_TRACE("6: the village: a quest, trade, seeds and a scroll");
+        ASSERT_NO_FATAL_FAILURE(GatherUntil("thistle", 5, [&] { Pick("Thistle"); }));
+        host->Use();
+        const ExitZone& gate = *engine::Live<ExitZone>().Find();
+        const Vec3 way = gate.Position();
+        const Vec3 ahead = -gate.entry_offset.Normalized();
+        WalkTo(way - ahead * 3, 1.5f);
+        me->player.TapOn(way + Vec3{0, 0.5f, 0} - ahead * 0.2f);
+        ASSERT_TRUE(game.RunUntil([&] { return SceneOf(*host) == "Village"; }));
+        game.WaitUntilReady();
+        ASSERT_TRUE(game.RunUntil([&] { return SceneOf(*friend_) == "Village"; }));
+        game.WaitUntilReady();
+        me.emplace(game, *host);
+        game.Run(2);
+
+        for (int coins = 0; coins < 2; ++coins) {
+            host->Use();
+            const Item* coin = engine::Live<Item>().Nearest(Here(), 30, [](const Item& it) {
+                return it.data->id == "coin" && !it.IsGone() && it.Position().y < 0.5f;
+            });
+            ASSERT_TRUE(coin) << "no coin lies about";
+            const int purse = Gold();
+            TapThing(coin->Position() + Vec3{0, 0.1f, 0});
+            EXPECT_TRUE(game.RunUntil([&] { return Gold() > purse; }, 5)) << "no coin in the purse";
+        }
+
+        TapThing(Where("Elder") + Vec3{0, 1, 0}, 2);
+        me->Touch("Give 5 thistles");
+        EXPECT_EQ(Count("thistle"), 0);
+        ASSERT_EQ(Count("druid_charm"), 1);
+        if (me->Sees("Goodbye")) me->Touch("Goodbye");
+
+        TapThing(Where("Merchant") + Vec3{0, 1, 0}, 2);
+        ASSERT_TRUE(me->Sees("Wares/Slot1")) << "the shop did not open";
+        for (const char* surplus : {"druid_charm", "meat", "hide"}) {
+            for (int tries = 0; tries < 6 && Count(surplus) > 0; ++tries) {
+                if (!me->Sees("出售")) me->Touch(Ware(surplus, "Pockets"));
+                me->Touch("出售");
+            }
+            EXPECT_EQ(Count(surplus), 0) << surplus << " was not sold";
+        }
+        EXPECT_GE(Gold(), 83);
+        const auto buy = [&](std::string_view item) {
+            const int before = Count(item);
+            me->Touch(Ware(item));
+            me->Touch("购买");
+            EXPECT_EQ(Count(item), before + 1) << item << " was not bought";
+        };
+        buy("seed_carrot");
+        buy("scroll");
+        me->Touch("Close");
+
+        me->LongPress(Pocket("scroll"));
+        me->Touch("Learn");
+        game.Run(1);
+        EXPECT_TRUE(Me().Crafting().HasLearnt("sword"));
         test::ExpectPeersAgree(game);
     }
 }

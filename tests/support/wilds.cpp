@@ -16,6 +16,7 @@ using namespace Thistlewake::WorldGen;
 namespace {
 
 bool IsLand(Vec3 position) {
+    if (!WorldGenerator::Get()) return true;  // a hand-built scene has no water zones
     const BiomeZone* zone = ZoneAt(position);
     return zone && !zone->data->is_water;
 }
@@ -31,6 +32,7 @@ Device& HostWilds(Game& game, int seed) {
 }
 
 BiomeZone* ZoneAt(Vec3 position) {
+    if (!WorldGenerator::Get()) return nullptr;
     for (BiomeZone* zone : WorldGenerator::Get()->Zones()) {
         if (zone->IsInsideZone(position)) return zone;
     }
