@@ -15,6 +15,7 @@
 #include "player/controls/the_camera.h"
 #include "player/items/player_character_craft.h"
 #include "player/items/player_character_inventory.h"
+#include "player/movement/player_character_ride.h"
 #include "player/survival/player_character_attribute.h"
 #include "support/hud.h"
 #include "support/menu.h"
@@ -23,6 +24,7 @@
 #include "world/building/construction.h"
 #include "world/building/trap.h"
 #include "world/creatures/character.h"
+#include "world/creatures/pet.h"
 #include "world/environment/exit_zone.h"
 #include "world/objects/item.h"
 #include "world/objects/read_object.h"
@@ -59,6 +61,7 @@ protected:
     PlayerCharacter& Me() { return me->player.Avatar(); }
     Vec3 Here() { return Me().Position(); }
     int Count(std::string_view item) { return me->player.Count(item); }
+    float Health() { return Me().Attributes().GetAttributeValue(AttributeType::Health); }
     float Thirst() { return Me().Attributes().GetAttributeValue(AttributeType::Thirst); }
 
     /// Turns the view with Q or E until it looks that way, give or take.
@@ -150,6 +153,17 @@ protected:
         game.Run(0.5);
         game.RunUntil([&] { return !Me().IsAutoMove(); }, 5);
         me->Settle();
+    }
+
+    /// Taps a creature that may wander off until its menu offers that action.
+    bool MenuOf(engine::Ref<engine::SceneObject> creature, std::string_view action) {
+        for (int tries = 0; tries < 6; ++tries) {
+            const auto at = (*host)([&] { return creature ? creature->Position() : Vec3{}; });
+            WalkTo(at, 5);
+            me->player.TapOn(at + Vec3{0, 0.6f, 0});
+            if (game.RunUntil([&] { return me->Sees(action); }, 4)) return true;
+        }
+        return false;
     }
 
     /// Walks up to the thing and taps it, then gives it time.
@@ -536,6 +550,43 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         test::ExpectPeersAgree(game);
     }
     {
+        SCOPED_TRACE("5: a dog, a boar and a horse");
+        host->Use();
+        const Character* dog = Character::GetAll().Nearest(
+            Here(), 150, [](const Character& it) { return it.data->id == "dog"; });
+        ASSERT_TRUE(dog) << "the camp has no dog";
+        const engine::Ref<Pet> pet(*dog->Object().FindInChildren<Pet>());
+        ASSERT_TRUE(MenuOf(engine::Ref<engine::SceneObject>(pet->Object()), "Tame"))
+            << "the dog offers no Tame";
+        me->Touch("Tame");
+        game.Run(2);
+        EXPECT_TRUE((*host)([&] { return pet && pet->GetMaster() == &Me(); }));
+
+        const float health = Health();
+        ASSERT_NO_FATAL_FAILURE(Hunt("boar"));
+        EXPECT_LT(Health(), health) << "a boar fights back";
+        EXPECT_GE(Count("meat"), 3);
+
+        host->Use();
+        const engine::Ref<Character> horse(Character::GetAll().Nearest(
+            Here(), 150, [](const Character& it) { return it.data->id == "horse"; }));
+        ASSERT_TRUE(horse) << "no horse is about";
+        ASSERT_TRUE(MenuOf(engine::Ref<engine::SceneObject>(horse->Object()), "Ride"))
+            << "the horse offers no Ride";
+        me->Touch("Ride");
+        game.Run(2);
+        ASSERT_TRUE(Me().IsRiding()) << "the horse was not ridden";
+        const Vec3 mounted = Here();
+        me->HoldKey(engine::Key::W, 2);
+        EXPECT_GT(Distance(Here(), mounted), 6) << "a horse is quicker than feet";
+        EXPECT_TRUE(me->player.CopyOn(*friend_).IsRiding());
+        ASSERT_TRUE(MenuOf(engine::Ref<engine::SceneObject>(horse->Object()), "Get off"));
+        me->Touch("Get off");
+        game.Run(2);
+        EXPECT_FALSE(Me().IsRiding());
+        test::ExpectPeersAgree(game);
+    }
+    {
         SCOPED_TRACE("6: the village: a quest, trade, seeds and a scroll");
         ASSERT_NO_FATAL_FAILURE(GatherUntil("thistle", 5, [&] { Pick("Thistle"); }));
         host->Use();
@@ -571,7 +622,7 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         TapThing(Where("Merchant") + Vec3{0, 1, 0}, 2);
         ASSERT_TRUE(me->Sees("Wares/Slot1")) << "the shop did not open";
         for (const char* surplus : {"druid_charm", "meat", "hide"}) {
-            for (int tries = 0; tries < 6 && Count(surplus) > 0; ++tries) {
+            for (int tries = 0; tries < 20 && Count(surplus) > 0; ++tries) {
                 if (!me->Sees("出售")) me->Touch(Ware(surplus, "Pockets"));
                 me->Touch("出售");
             }
