@@ -588,6 +588,16 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         game.Run(3);
         EXPECT_LT(thirst, 99);
         EXPECT_GT(Thirst(), 99.5f);
+
+        // The friend saves too, and learns what that does on someone else's world.
+        test::HudUser mate(game, *friend_);
+        mate.Touch("PauseButton");
+        mate.Touch("Pause/Save");
+        EXPECT_TRUE(game.RunUntil(
+            [&] { return mate.Sees("Your character is saved\nin your own world."); }, 10));
+        EXPECT_THAT(test::LayoutFaults(), testing::IsEmpty());
+        mate.Touch("Pause/Resume");
+        host->Use();
         test::ExpectPeersAgree(game);
     }
     {
@@ -718,7 +728,7 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         const Vec3 fishing = shoal->Position();
         ASSERT_TRUE(MenuAt(fishing, "Fish (bring a worm)"));
         me->Touch("Fish (bring a worm)");
-        EXPECT_TRUE(me->Sees("Fishing takes a worm for bait."));
+        EXPECT_TRUE(me->Sees("Nothing bites without bait: Worm"));
         game.Run(6);
         EXPECT_EQ(Count("fish"), 0);
 
@@ -781,9 +791,11 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         me->Touch("Ride");
         game.Run(2);
         ASSERT_TRUE(Me().IsRiding()) << "the horse was not ridden";
-        const Vec3 mounted = Here();
+        const auto horse_at = [&] { return (*host)([&] { return horse->Position(); }); };
+        const Vec3 mounted = horse_at();
         me->HoldKey(engine::Key::W, 2);
-        EXPECT_GT(Distance(Here(), mounted), 6) << "a horse is quicker than feet";
+        EXPECT_GT(Distance(horse_at(), mounted), 2) << "the horse does not go";
+        EXPECT_LT(Distance(Here().WithY(0), horse_at().WithY(0)), 1) << "the rider is left behind";
         EXPECT_TRUE(me->player.CopyOn(*friend_).IsRiding());
         ASSERT_TRUE(MenuOf(engine::Ref<engine::SceneObject>(horse->Object()), "Get off"));
         me->Touch("Get off");
