@@ -44,8 +44,6 @@ using engine::Vec3;
 /// the same world all along.
 class FirstHour : public testing::Test {
 protected:
-    static constexpr float kReach = 1.5f;
-
     void SetUp() override {
         host = &game.Add({"-name=Ann", engine::Format("-port={}", test::Game::kPort)});
         test::MenuUser menu(game, *host);
@@ -68,7 +66,7 @@ protected:
     /// Turns the view with Q or E until it looks that way, give or take.
     void Face(Vec3 way) {
         const auto off_by = [&] {
-            const Vec3 front = host->operator()([] { return TheCamera::Get()->GetFacingFront(); });
+            const Vec3 front = (*host)([] { return TheCamera::Get()->GetFacingFront(); });
             const float cross = front.z * way.x - front.x * way.z;
             return std::atan2(cross, Dot(front, way)) * 180 / 3.14159265f;
         };
@@ -561,7 +559,7 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         me->Touch("Read");
         EXPECT_TRUE(Reads("W A S D"));
         me->Touch("OK");
-        EXPECT_EQ(host->operator()([] { return SaveData::Get()->scene; }), "Wilds");
+        EXPECT_EQ((*host)([] { return SaveData::Get()->scene; }), "Wilds");
 
         for (const char* id : {"stick", "stick", "stick", "stick", "flint", "flint", "flint"}) {
             ASSERT_NO_FATAL_FAILURE(PickUp(id));
@@ -610,7 +608,7 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         Equip("pickaxe");
         ASSERT_NO_FATAL_FAILURE(GatherUntil("stone", 6, [&] { Fell("rock"); }));
         fire = Build("campfire", Vec3{});
-        EXPECT_FALSE(host->operator()([] { return TheGame::Get()->IsNight(); }));
+        EXPECT_FALSE((*host)([] { return TheGame::Get()->IsNight(); }));
 
         ASSERT_NO_FATAL_FAILURE(Hunt("rabbit"));
         ASSERT_GE(Count("meat"), 1);
