@@ -429,16 +429,16 @@ protected:
     template <class Filter>
     Vec3 FellNearest(std::string_view what, Filter accept) {
         host->Use();
-        Selectable* target =
-            Selectable::GetAllActive().Nearest(home, 120, [&](const Selectable& it) {
-                return it.IsActive() && accept(it) && !PassesAGate(Here(), it.Position()) &&
-                       !IsUnreachable(it.Position());
-            });
+        // What lies far off is not spawned yet, but the player may well have seen it on the way.
+        Selectable* target = Selectable::GetAll().Nearest(home, 200, [&](const Selectable& it) {
+            return it.Object().IsActiveSelf() && accept(it) &&
+                   !PassesAGate(Here(), it.Position()) && !IsUnreachable(it.Position());
+        });
         if (!target) throw std::runtime_error(engine::Format("no {} is in sight", what));
         const engine::Ref<engine::SceneObject> object(target->Object());
         const auto stands = [&] { return (*host)([&] { return object && object->IsActive(); }); };
         const Vec3 at = target->Position();
-        if (!TryWalkTo(at, 5, 30)) {
+        if (!TryWalkTo(at, 5, 30) || !game.RunUntil(stands, 5)) {
             unreachable.push_back(at);
             return at;
         }
@@ -666,7 +666,7 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         test::ExpectPeersAgree(game);
     }
     {
-        SCOPED_TRACE("4: a night's sleep, a crop, a dig and fish");
+        SCOPED_TRACE("4: a night's sleep, a crop, a dig, fish and iron");
         ASSERT_TRUE(MenuAt(bed, "Sleep till morning"));
         me->Touch("Sleep till morning");
         ASSERT_TRUE(game.RunUntil([&] { return Day() == 2; }, 20));
@@ -760,6 +760,25 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         TapThing(leaves, 3);
         GatherAround(plot);
         EXPECT_GE(Count("carrot"), 1) << "the pockets hold " << Holdings();
+
+        Equip("pickaxe");
+        ASSERT_NO_FATAL_FAILURE(GatherUntil("iron_ore", 2, [&] { Pick("OreRock"); }));
+        ASSERT_NO_FATAL_FAILURE(GatherUntil("stone", 10, [&] { Fell("rock"); }));
+        Equip("axe");
+        ASSERT_NO_FATAL_FAILURE(GatherUntil("wood", 2, [&] { Fell("tree"); }));
+        const Vec3 furnace = Build("furnace", bench + Vec3{3, 0, -3}, bench);
+        const int ore = Count("iron_ore");
+        Approach(furnace);
+        me->Touch(Pocket("iron_ore"));
+        me->player.TapOn(furnace + Vec3{0, 0.5f, 0});
+        game.Run(3);
+        EXPECT_LT(Count("iron_ore"), ore) << "the furnace took no ore";
+        ASSERT_TRUE(
+            game.RunUntil([&] { return (*host)([] { return Lying("iron_bar"); }) > 0; }, 90))
+            << "no iron came out";
+        GatherAround(furnace);
+        EXPECT_GE(Count("iron_bar"), 1);
+        ASSERT_NO_FATAL_FAILURE(Drop({"stone", "iron_ore", "fiber", "hoe"}));
         test::ExpectPeersAgree(game);
     }
     {
@@ -836,7 +855,7 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
 
         TapThing(Where("Merchant") + Vec3{0, 1, 0}, 2);
         ASSERT_TRUE(me->Sees("Wares/Slot1")) << "the shop did not open";
-        for (const char* surplus : {"druid_charm", "meat", "hide"}) {
+        for (const char* surplus : {"druid_charm", "meat", "hide", "iron_bar"}) {
             for (int tries = 0; tries < 20 && Count(surplus) > 0; ++tries) {
                 if (!me->Sees("出售")) me->Touch(Ware(surplus, "Pockets"));
                 me->Touch("出售");
