@@ -2,6 +2,7 @@
 #include "engine/widgets/graphic.h"
 #include "engine/widgets/widget.h"
 #include "player/items/player_character_inventory.h"
+#include "support/widgets.h"
 #include "ui/actions/action_selector.h"
 #include "ui/crafting/craft_panel.h"
 #include "ui/items/item_slot_panel.h"
@@ -9,6 +10,7 @@
 #include "world/actions/s_action.h"
 #include "world/effects/item_hints.h"
 #include "world/effects/item_take_fx.h"
+#include "world/objects/destructible.h"
 #include "world/objects/selectable.h"
 #include "world_fixture.h"
 
@@ -94,6 +96,36 @@ TEST_F(WorldHints, ATakenItemFliesToItsSlotUnlessThatIsEmpty) {
     ItemTakeFX::DoTakeFX({}, ItemData::Get("flint"), InventoryType::Inventory, 9);
     game.Step(2);
     EXPECT_FALSE(flying());
+}
+
+TEST_F(WorldHints, ATreeTappedWithBareHandsSaysWhichToolItTakes) {
+    constexpr engine::Vec3 kTrunk{0, 1, 0};
+    const std::string warning = "You need to equip: Axe";
+    const auto warned = [&](test::Player& player) {
+        return player.device([&] { return test::FindWidget(warning) != nullptr; });
+    };
+    const auto oak = [] { return Named<Destructible>("Oak"); };
+    const int whole = oak()->hp;
+
+    guest->TapOn(kTrunk);
+    ASSERT_TRUE(game.RunUntil([&] { return warned(*guest); }, 5)) << "once it has walked there";
+    EXPECT_FALSE(warned(*host));
+    EXPECT_EQ(guest->device(oak)->hp, whole);
+
+    game.Run(3);
+    guest->TapOn(kWell);
+    game.Run(4);
+    EXPECT_FALSE(warned(*guest)) << "the well needs no tool";
+    guest->device.Use();
+    (*guest)->Interact(*Named<Selectable>("Bench"));
+    game.Run(4);
+    EXPECT_FALSE(warned(*guest)) << "a bench is used, not felled, without a hammer";
+
+    guest->Equip("axe");
+    guest->TapOn(kTrunk);
+    game.Run(4);
+    EXPECT_FALSE(warned(*guest));
+    EXPECT_LT(guest->device(oak)->hp, whole);
 }
 
 TEST_F(WorldHints, PanelsOpenOnTheActingDeviceOnly) {

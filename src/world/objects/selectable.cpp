@@ -4,6 +4,7 @@
 
 #include "core/data/group_data.h"
 #include "core/data/item_data.h"
+#include "core/save/inventory_data.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/scene.h"
@@ -12,6 +13,7 @@
 #include "player/controls/the_camera.h"
 #include "player/player_character.h"
 #include "ui/actions/action_selector.h"
+#include "ui/hud/tips_energy.h"
 #include "world/actions/s_action.h"
 #include "world/creatures/character.h"
 #include "world/effects/item_hints.h"
@@ -104,9 +106,23 @@ void Selectable::RunAction(PlayerCharacter& character, Vec3 pos) {
         hud->CancelSelection();
     } else if (const AAction* automatic = FindAutoAction(character)) {
         character.DoAction(automatic, this);
-    } else if (!actions.empty() && ActionSelector::Get()) {
-        ActionSelector::Get()->Show(&character, this, pos);
+    } else {
+        if (!actions.empty() && ActionSelector::Get()) {
+            ActionSelector::Get()->Show(&character, this, pos);
+        }
+        WarnOfMissingTool(character);
     }
+}
+
+// A tree tapped with bare hands would otherwise be walked to in silence.
+void Selectable::WarnOfMissingTool(PlayerCharacter& character) {
+    if (onUse.HasSubscribers() || !destruct || !destruct->CanBeAttacked()) return;
+    const GroupData* tool = destruct->required_item;
+    if (!tool || character.EquipData()->HasItemInGroup(tool)) return;
+    const bool offers_other = std::ranges::any_of(actions, [&](const SAction* action) {
+        return action && action->CanDoAction(character, *this);
+    });
+    if (!offers_other) TipsEnergy::Warn(character, "You need to equip: " + tool->title);
 }
 
 void Selectable::Destroy(float delay) {

@@ -109,6 +109,8 @@ private:
     void OnDespawn() override;
 
     void RunAction(PlayerCharacter& character, Vec3 pos);
+    /// Says which tool it takes, when that is all the object lacks to be of use to the player.
+    void WarnOfMissingTool(PlayerCharacter& character);
     void GenerateOutline();
 
     std::vector<engine::Ref<engine::Collider>> colliders;
