@@ -272,6 +272,32 @@ TEST_F(VillageTest, AGuestEntersTheHouseClimbsTheLookoutAndSwims) {
     EXPECT_TRUE(me->player->IsSwimming());
 }
 
+TEST_F(VillageTest, TheWellInTheSquareQuenchesThirstAndFillsABowl) {
+    StartIn("Village");
+    constexpr Vec3 kWell{0, 1, 3.4f};
+    const auto thirst = [&] {
+        return Guest().Attributes().GetAttributeValue(AttributeType::Thirst);
+    };
+    me->player.PlaceAt({0, 0, 1});
+    Guest().Attributes().SetAttribute(AttributeType::Thirst, 20);
+    game.Run(1);
+
+    me->TouchWorld(kWell);
+    ASSERT_TRUE(game.RunUntil([&] { return me->Sees("Drink"); }, 5));
+    me->Settle();
+    me->Touch("Drink");
+    game.Run(3);
+    EXPECT_GT(thirst(), 50);
+
+    me->player.Give("bowl");
+    me->Settle();
+    me->Touch(Pocket("bowl"));
+    EXPECT_TRUE(me->Sees("Fill")) << "the selected bowl marks the well";
+    Use(kWell);
+    EXPECT_EQ(Carried("bowl_water"), 1);
+    EXPECT_EQ(Carried("bowl"), 0);
+}
+
 TEST_F(VillageTest, ZonesTellWhoComesAndATeleportMovesOnlyWhoEnters) {
     Start(R"({
         "Yard": {"position": [0, 0, 3], "components": {
