@@ -29,7 +29,9 @@ protected:
                 "Selectable": {"groups": ["data/groups/water"],
                                "actions": ["data/actions/drink_pond"]}}},
             "Oak": "templates/nature/oak",
-            "Bench": {"extends": "templates/constructions/workbench", "position": [0, 0, -6]}})");
+            "Bench": {"extends": "templates/constructions/workbench", "position": [0, 0, -6]},
+            "Cairn": {"extends": "templates/nature/rock", "position": [-4, 0, -6],
+                      "components": {"Destructible": {"target_team": "Ally"}}}})");
     }
 
     engine::Vec2 SlotOnScreen(std::string_view item_id) {
@@ -100,32 +102,51 @@ TEST_F(WorldHints, ATakenItemFliesToItsSlotUnlessThatIsEmpty) {
 
 TEST_F(WorldHints, ATreeTappedWithBareHandsSaysWhichToolItTakes) {
     constexpr engine::Vec3 kTrunk{0, 1, 0};
-    const std::string warning = "You need to equip: Axe";
-    const auto warned = [&](test::Player& player) {
-        return player.device([&] { return test::FindWidget(warning) != nullptr; });
+    const auto warning_to = [](test::Player& player) {
+        return player.device([] {
+            for (const std::string& text : test::ShownTexts()) {
+                if (text.starts_with("You need to equip")) return text;
+            }
+            return std::string();
+        });
+    };
+    /// Whether the guest is told of a tool within the time that it takes to walk there and act.
+    const auto warned_after = [&](auto act) {
+        act();
+        const bool warned = game.RunUntil([&] { return !warning_to(*guest).empty(); }, 5);
+        game.Run(3);
+        return warned;
     };
     const auto oak = [] { return Named<Destructible>("Oak"); };
     const int whole = oak()->hp;
 
     guest->TapOn(kTrunk);
-    ASSERT_TRUE(game.RunUntil([&] { return warned(*guest); }, 5)) << "once it has walked there";
-    EXPECT_FALSE(warned(*host));
+    ASSERT_TRUE(game.RunUntil([&] { return !warning_to(*guest).empty(); }, 5));
+    EXPECT_EQ(warning_to(*guest), "You need to equip: Axe");
+    EXPECT_EQ(warning_to(*host), "");
     EXPECT_EQ(guest->device(oak)->hp, whole);
-
     game.Run(3);
-    guest->TapOn(kWell);
-    game.Run(4);
-    EXPECT_FALSE(warned(*guest)) << "the well needs no tool";
-    guest->device.Use();
-    (*guest)->Interact(*Named<Selectable>("Bench"));
-    game.Run(4);
-    EXPECT_FALSE(warned(*guest)) << "a bench is used, not felled, without a hammer";
+
+    EXPECT_FALSE(warned_after([&] { guest->TapOn(kWell); })) << "the well needs no tool";
+    const auto interact = [&](std::string_view name) {
+        return [&, name] {
+            guest->device.Use();
+            (*guest)->Interact(*Named<Selectable>(name));
+        };
+    };
+    EXPECT_FALSE(warned_after(interact("Bench"))) << "a bench is used, not felled, with bare hands";
+    EXPECT_FALSE(warned_after(interact("Cairn")))
+        << "what is kept is not shown as a thing to break";
 
     guest->Equip("axe");
     guest->TapOn(kTrunk);
-    game.Run(4);
-    EXPECT_FALSE(warned(*guest));
-    EXPECT_LT(guest->device(oak)->hp, whole);
+    EXPECT_TRUE(game.RunUntil(
+        [&] {
+            const Destructible* tree = guest->device(oak);
+            return !tree || tree->hp < whole;
+        },
+        5));
+    EXPECT_EQ(warning_to(*guest), "");
 }
 
 TEST_F(WorldHints, PanelsOpenOnTheActingDeviceOnly) {

@@ -116,7 +116,11 @@ void Selectable::RunAction(PlayerCharacter& character, Vec3 pos) {
 
 // A tree tapped with bare hands would otherwise be walked to in silence.
 void Selectable::WarnOfMissingTool(PlayerCharacter& character) {
-    if (onUse.HasSubscribers() || !destruct || !destruct->CanBeAttacked()) return;
+    // What the village keeps, or the player built, is not to be hinted at as prey.
+    if (onUse.HasSubscribers() || !destruct || !destruct->CanBeAttacked() ||
+        destruct->target_team == AttackTeam::Ally) {
+        return;
+    }
     const GroupData* tool = destruct->required_item;
     if (!tool || character.EquipData()->HasItemInGroup(tool)) return;
     const bool offers_other = std::ranges::any_of(actions, [&](const SAction* action) {
