@@ -103,21 +103,37 @@ public:
         for (test::Device* device : {host, guest}) device->log->Clear();
     }
 
-    bool IsSound() {
+    /// What keeps the guest from playing on, or nothing. A guest that only said it is not ready
+    /// is ready again once it says so.
+    std::string FindTrouble() {
         const auto network_of = [](test::Device& device) -> TheNetwork* {
             if (!device.IsOn()) return nullptr;
             TheNetwork* network = device(TheNetwork::Get);
             return network && network->IsActive() ? network : nullptr;
         };
         TheNetwork* guest_network = network_of(*guest);
-        const uint64_t guest_id =
-            guest_network ? (*guest)([&] { return guest_network->ClientID(); }) : 0;
         TheNetwork* host_network = network_of(*host);
-        return host_network && guest_network && (*host)([&] {
-                   const Tarnwire::ClientData* client = host_network->GetClient(guest_id);
-                   return client && client->state == Tarnwire::ClientState::Ready &&
-                          host_network->GetPlayerObject(guest_id) && TheGame::IsValid();
-               });
+        if (!guest_network || !host_network) return "a network has stopped";
+        const uint64_t guest_id = (*guest)([&] { return guest_network->ClientID(); });
+        const auto state = [&] {
+            return (*host)([&] {
+                const Tarnwire::ClientData* client = host_network->GetClient(guest_id);
+                return client ? client->state : Tarnwire::ClientState::Offline;
+            });
+        };
+        if (state() != Tarnwire::ClientState::Ready) {
+            (*guest)([&] {
+                guest_network->Messaging().SendInt(Tarnwire::kStateMsg, Tarnwire::kServerId,
+                                                   int32_t(Tarnwire::ClientState::Ready),
+                                                   DeliveryMode::Reliable);
+            });
+            game.Step(kFramesAfterRun);
+            if (state() != Tarnwire::ClientState::Ready) return "the guest is not ready";
+        }
+        return (*host)([&] {
+            if (!TheGame::IsValid()) return "the host has no game";
+            return host_network->GetPlayerObject(guest_id) ? "" : "the guest has no avatar";
+        });
     }
 
     /// The host must have come through whatever the guest said.
@@ -357,9 +373,11 @@ void RemoveFolders() {
 }
 
 Arena& TheArena() {
-    if (arena && runs_in_game < kRunsPerGame && arena->IsSound()) return *arena;
+    const std::string trouble = arena ? arena->FindTrouble() : "";
+    if (arena && runs_in_game < kRunsPerGame && trouble.empty()) return *arena;
     if (arena) {
-        std::fprintf(stderr, "A new game after %d runs.\n", runs_in_game);
+        std::fprintf(stderr, "A new game after %d runs: %s.\n", runs_in_game,
+                     trouble.empty() ? "enough of this one" : trouble.c_str());
     } else {
         std::atexit(RemoveFolders);
     }
@@ -422,11 +440,21 @@ void RecordSeeds(const std::filesystem::path& folder) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (const char* folder = std::getenv("THISTLEWAKE_RECORD_SEEDS")) {
         RecordSeeds(folder);
         std::exit(0);
     }
+    // The game keeps what it allocates from one input to the next, so libFuzzer would look for a
+    // leak after nearly every input, scanning the whole heap, and could never find one. The flags
+    // are read after this returns; one given on the command line comes later and wins.
+    static std::vector<char*> arguments;
+    static char no_leak_checks[] = "-detect_leaks=0";
+    arguments.assign(*argv, *argv + *argc);
+    arguments.insert(arguments.begin() + 1, no_leak_checks);
+    arguments.push_back(nullptr);
+    *argc += 1;
+    *argv = arguments.data();
     return 0;
 }
 
