@@ -24,6 +24,7 @@
 
 #include "core/data/construction_data.h"
 #include "core/data/item_data.h"
+#include "core/save/save_data.h"
 #include "core/the_game.h"
 #include "engine/assets/object_template.h"
 #include "engine/scene/scene.h"
@@ -31,6 +32,7 @@
 #include "net/message_names.h"
 #include "net/objects/s_network_behaviour.h"
 #include "net/objects/s_network_object.h"
+#include "net/record_encoding.h"
 #include "net/the_network.h"
 #include "player/items/player_character_inventory.h"
 #include "player/player_character.h"
@@ -146,6 +148,22 @@ public:
                           });
         if (!runs) {
             std::fputs("The host stopped playing.\n", stderr);
+            std::abort();
+        }
+    }
+
+    /// Whatever the guest sent, the host's world must still be fit to save: written, it reads back
+    /// as the very same.
+    void ExpectWorldKeeps() {
+        namespace NetworkTool = Tarnwire::NetworkTool;
+        const bool keeps = (*host)([] {
+            if (!SaveData::IsLoaded()) return false;
+            const std::vector<uint8_t> written = NetworkTool::Serialize(*SaveData::Get());
+            const auto read = NetworkTool::Deserialize<SaveData>(written);
+            return !written.empty() && read && NetworkTool::Serialize(read) == written;
+        });
+        if (!keeps) {
+            std::fputs("The host's world no longer saves as it is.\n", stderr);
             std::abort();
         }
     }
@@ -463,6 +481,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++runs_in_game;
     game.Play({data, size});
     game.ExpectHostRuns();
+    game.ExpectWorldKeeps();
     game.ReportErrors();
     return 0;
 }
