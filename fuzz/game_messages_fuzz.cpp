@@ -79,6 +79,9 @@ constexpr std::pair<const char*, int> kKit[] = {
     {"wood", 10}, {"stick", 10},       {"stone", 10},      {"fiber", 10},      {"flint", 3},
     {"plank", 8}, {"backpack", 1},     {"torch", 1},       {"fishing_rod", 1}, {"shovel", 1},
     {"trap", 1},  {"coin", 20},        {"bowl_water", 1},  {"scroll", 1}};
+/// What the host carries, none of which wears out or spoils while it stands idle.
+constexpr std::pair<const char*, int> kHostKit[] = {{"axe", 1}, {"stone", 10}, {"plank", 5}};
+constexpr int kHostGold = 50;
 constexpr const char* kCreatures[] = {"horse", "dog",    "hen",  "chick",
                                       "cow",   "rabbit", "deer", "bird"};
 constexpr const char* kStations[] = {"chest",       "workbench", "campfire", "furnace",
@@ -152,6 +155,25 @@ public:
         }
     }
 
+    /// No guest can take what the host carries, or its gold.
+    void ExpectHostKeepsItsOwn() {
+        const std::string missing = (*host)([] {
+            const PlayerCharacter* self = PlayerCharacter::GetSelf();
+            std::string missing;
+            for (const auto& [item, quantity] : kHostKit) {
+                if (self->Inventory().CountItem(ItemData::Get(item)) < quantity) {
+                    missing += engine::Format(" {}", item);
+                }
+            }
+            if (self->GetSData()->gold < kHostGold) missing += " gold";
+            return missing;
+        });
+        if (!missing.empty()) {
+            std::fprintf(stderr, "The host lost its%s.\n", missing.c_str());
+            std::abort();
+        }
+    }
+
     /// Whatever the guest sent, the host's world must still be fit to save: written, it reads back
     /// as the very same.
     void ExpectWorldKeeps() {
@@ -210,7 +232,12 @@ void Arena::Furnish() {
     for (PlayerCharacter& player : PlayerCharacter::GetAll()) {
         if (player.OwnerId() != Tarnwire::kServerId) visitor = &player;
     }
-    if (!visitor) return;
+    PlayerCharacter* self = PlayerCharacter::GetSelf();
+    if (!visitor || !self) return;
+    for (const auto& [item, quantity] : kHostKit) {
+        self->Inventory().GainItem(ItemData::Get(item), quantity);
+    }
+    self->GetSData()->gold = kHostGold;
     for (const auto& [item, quantity] : kKit) {
         visitor->Inventory().GainItem(ItemData::Get(item), quantity);
     }
@@ -481,6 +508,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++runs_in_game;
     game.Play({data, size});
     game.ExpectHostRuns();
+    game.ExpectHostKeepsItsOwn();
     game.ExpectWorldKeeps();
     game.ReportErrors();
     return 0;
