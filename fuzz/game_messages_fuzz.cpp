@@ -3,8 +3,8 @@
 // components and actions of the scene, and of pauses in which the frames run.
 //
 // Standing the game up takes far longer than a run, so one game serves many inputs. It is made
-// afresh every kRunsPerGame inputs, and whenever the guest has lost its seat, so that a find rarely
-// needs more than the inputs just before it. A run that fails alone is replayed with those.
+// afresh every kRunsPerGame inputs, and whenever the guest has lost its seat. So a find may need
+// the inputs before it to show again; those of the same session are in its corpus.
 //
 // THISTLEWAKE_RECORD_SEEDS=folder plays the guest as a bot for a while, writes what it sent as
 // scripts in that folder, and stops.
@@ -28,6 +28,7 @@
 #include "core/the_game.h"
 #include "engine/assets/object_template.h"
 #include "engine/scene/scene.h"
+#include "frontend/network/the_network_thistlewake.h"
 #include "net/actions/network_action_handler.h"
 #include "net/message_names.h"
 #include "net/objects/s_network_behaviour.h"
@@ -73,7 +74,8 @@ constexpr std::string_view kNames[] = {Tarnwire::kRequestMsg,
                                        "#ping",
                                        "#hello"};
 
-constexpr std::pair<const char*, int> kKit[] = {
+/// What the guest carries, or drops around it when its pockets are full.
+constexpr std::pair<const char*, int> kGuestKit[] = {
     {"axe", 1},   {"pickaxe", 1},      {"spear", 1},       {"bow", 1},         {"arrow", 10},
     {"hoe", 1},   {"watering_can", 1}, {"seed_carrot", 5}, {"berries", 5},     {"meat", 3},
     {"wood", 10}, {"stick", 10},       {"stone", 10},      {"fiber", 10},      {"flint", 3},
@@ -99,9 +101,7 @@ class Arena {
 public:
     Arena() : game({}, 7) {
         game.frame_time = kFrameTime;
-        const std::string scene = "Fair";
-        game.WriteAsset("scenes/" + scene, R"({"extends": "scenes/Village"})");
-        host = &game.Host(scene);
+        host = &game.Host("Village");
         guest = &game.Join();
         (*host)([this] { Furnish(); });
         game.Run(2);
@@ -238,7 +238,7 @@ void Arena::Furnish() {
         self->Inventory().GainItem(ItemData::Get(item), quantity);
     }
     self->GetSData()->gold = kHostGold;
-    for (const auto& [item, quantity] : kKit) {
+    for (const auto& [item, quantity] : kGuestKit) {
         visitor->Inventory().GainItem(ItemData::Get(item), quantity);
     }
     const engine::Vec3 centre = visitor->Object().Position();
@@ -437,6 +437,7 @@ void RecordSeeds(const std::filesystem::path& folder) {
     constexpr int kFrames = 300 * 30;
     constexpr int kFramesPerThought = 6;
     constexpr size_t kStepsPerScript = 24;
+    constexpr int kMostScripts = 32;
 
     test::Ledger ledger;  // left to the end of the process, like the game that it watches
     Arena& game = TheArena();
@@ -474,13 +475,24 @@ void RecordSeeds(const std::filesystem::path& folder) {
             const size_t kind = step[0] % int(Move::Count) == int(Move::Action) ? 4 : 1;
             is_new |= kinds.emplace(step.begin(), step.begin() + kind).second;
         }
-        if (!is_new) continue;
+        if (!is_new || written == kMostScripts) continue;
         std::ofstream file(folder / engine::Format("bot-{:02}", written++), std::ios::binary);
         for (const std::vector<uint8_t>& step : script) {
             file.write(reinterpret_cast<const char*>(step.data()), std::ssize(step));
         }
     }
     std::fprintf(stderr, "Wrote %d scripts of %zu steps.\n", written, steps.size());
+
+    // A guest who brings a character of its own sends it first, as the rest of a message.
+    const std::vector<uint8_t> character = (*game.guest)([] {
+        return TheNetworkThistlewake::SerializeLastSaveData(SaveData::Get(),
+                                                            TheNetwork::Get()->PlayerID(), 0);
+    });
+    const auto update = std::ranges::find(kNames, Tarnwire::kUpdateWorldMsg) - std::begin(kNames);
+    std::ofstream file(folder / "own-character", std::ios::binary);
+    file.put(static_cast<char>(int(Move::Named) + int(Move::Count) * update));
+    file.put(static_cast<char>(kToTheEnd));
+    file.write(reinterpret_cast<const char*>(character.data()), std::ssize(character));
 }
 
 }  // namespace
