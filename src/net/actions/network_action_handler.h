@@ -100,6 +100,8 @@ public:
     void Clear();
     /// The first action registered under the id. Holding it lets its callback clear the handler.
     std::shared_ptr<NetworkAction> GetAction(ActionId id) const;
+    /// Every registered action, in the order of registration.
+    const std::vector<std::shared_ptr<NetworkAction>>& Actions() const { return actions_list; }
     /// Runs a received action if the sender may ask for it, and says whether it ran.
     bool ReceiveAction(uint64_t sender, ActionId id, engine::BufferReader& reader);
     void SendActionServer(ActionId id, const PayloadWriter& payload, DeliveryMode mode) const;
