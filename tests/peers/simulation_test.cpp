@@ -1,8 +1,14 @@
 #include "support/simulation/simulation.h"
 
+#include <cstdio>
+
+#include "core/data/construction_data.h"
 #include "core/data/item_data.h"
 #include "core/save/save_data.h"
+#include "player/items/player_character_inventory.h"
 #include "player/player_character.h"
+#include "world/building/construction.h"
+#include "world/objects/destructible.h"
 #include "world/objects/item.h"
 
 namespace Thistlewake {
@@ -58,6 +64,70 @@ TEST(Simulation, EachCheckFindsAPlantedFault) {
                               "lacks inventory", "alone has player 1: 999 gold"}) {
         EXPECT_THAT(faults, Contains(HasSubstr(fault)));
     }
+}
+
+// The host builds a chest beside itself and puts its first stack of `item` in there.
+std::string StoreInANewChest(test::Simulation& simulation, const char* item) {
+    std::string chest;
+    simulation.Host()([&] {
+        const engine::Vec3 beside = PlayerCharacter::GetSelf()->Position() + engine::Vec3{1, 0, 0};
+        chest = Construction::Create(ConstructionData::Get("chest"), beside)->GetUID();
+    });
+    simulation.Play(0.5);
+    simulation.Host()([&] {
+        PlayerCharacter& me = *PlayerCharacter::GetSelf();
+        const InventoryPtr pockets = me.GetInventoryData();
+        me.Inventory().MoveItem({pockets, pockets->GetFirstItemSlot(item)},
+                                {InventoryData::Get(InventoryType::Storage, chest), 0});
+    });
+    simulation.Play(0.5);
+    return chest;
+}
+
+int CountStored(test::Simulation& simulation, const std::string& chest, const char* item) {
+    return simulation.Host()(
+        [&] { return InventoryData::Get(InventoryType::Storage, chest)->CountItem(item); });
+}
+
+// The host drops its first stack of `item` and picks it up again.
+void DropAndTake(test::Simulation& simulation, const char* item) {
+    simulation.Host()([&] {
+        PlayerCharacter& me = *PlayerCharacter::GetSelf();
+        me.Inventory().DropItem(me.GetInventoryData()->GetFirstItemSlot(item));
+    });
+    simulation.Play(0.5);
+    simulation.Host()([&] {
+        PlayerCharacter& me = *PlayerCharacter::GetSelf();
+        me.Inventory().TakeItem(Item::GetAll().Nearest(
+            me.Position(), 3, [&](const Item& it) { return it.data->id == item; }));
+    });
+    simulation.Play(1);
+}
+
+// What a broken chest held lies by it once, though its inventory stays behind in the save.
+TEST(Simulation, ABrokenChestSpillsItsContentsOnce) {
+    test::Simulation simulation(3, /*guests=*/1);
+    DropAndTake(simulation, "wood");  // so that the stack's uid has been seen before
+    const std::string spilled = StoreInANewChest(simulation, "wood");
+    ASSERT_GT(CountStored(simulation, spilled, "wood"), 0);
+    simulation.Host()([&] { Construction::GetByUID(spilled)->Kill(); });
+    EXPECT_THAT(simulation.Check(), IsEmpty());
+    EXPECT_GT(CountStored(simulation, spilled, "wood"), 0);
+
+    // Contents that vanish with their chest are missed.
+    const std::string lost = StoreInANewChest(simulation, "stick");
+    const int sticks = CountStored(simulation, lost, "stick");
+    ASSERT_GT(sticks, 0);
+    simulation.Host()([&] { Construction::GetByUID(lost)->Find<Destructible>()->KillNoLoot(); });
+    int missing = 0;
+    for (const std::string& fault : simulation.Check()) {
+        int held = 0;
+        int due = 0;
+        if (std::sscanf(fault.c_str(), "the world holds %d stick, not %d", &held, &due) == 2) {
+            missing = due - held;
+        }
+    }
+    EXPECT_EQ(missing, sticks);
 }
 
 }  // namespace

@@ -30,9 +30,18 @@ std::string SeedbedAt(engine::Vec3 place) {
     return engine::Format("seedbed {} {}", place.x, place.z);
 }
 
+/// A container spills what it held when it is broken, and its inventory stays behind in the save,
+/// where nobody can reach it.
+bool IsLeftBehind(const SaveData& world, const InventoryData& inventory) {
+    const bool is_container =
+        inventory.type == InventoryType::Storage || inventory.type == InventoryType::Fridge;
+    return is_container && world.IsObjectRemoved(inventory.uid);
+}
+
 Tally CountGoods(const SaveData& world) {
     Tally held;
     for (const auto& [uid, inventory] : world.inventories) {
+        if (IsLeftBehind(world, *inventory)) continue;
         for (const auto& [slot, stack] : inventory->items) held[stack->item_id] += stack->quantity;
     }
     for (const auto& [uid, drop] : world.dropped_items) held[drop->item_id] += drop->quantity;
@@ -61,9 +70,13 @@ void Ledger::BookCost(const CraftData& recipe) {
     for (const ItemData* ingredient : recipe.craft_items) Book(ingredient->id, -1);
 }
 
-// Loot is a matter of chance, so it is booked as it lies: whatever has just fallen by the body.
+// Loot is a matter of chance, so it is booked as it lies: whatever has just fallen by the body,
+// but for what it held, which spills out under the stacks' own uids.
 void Ledger::BookLoot(const Destructible& dead) {
     ++deeds[dead.GetSelectable()->GetCharacter() ? Deed::Kill : Deed::Gather];
+    if (const InventoryPtr storage = SaveData::Get()->GetInventory(dead.GetUID())) {
+        for (const auto& [slot, stack] : storage->items) known_drops.insert(stack->uid);
+    }
     for (const auto& [uid, drop] : SaveData::Get()->dropped_items) {
         if (Distance(drop->pos, dead.Position()) < kLootRadius && known_drops.insert(uid).second) {
             Book(drop->item_id, drop->quantity);
