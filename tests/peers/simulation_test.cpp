@@ -45,6 +45,7 @@ TEST(Simulation, EachCheckFindsAPlantedFault) {
     simulation.Host()([] {
         Item::Create(ItemData::Get("rope"), {});
         PlayerCharacter::GetSelf()->GetInventoryData()->RemoveItem("wood", 1);
+        PlayerCharacter::GetSelf()->GetSData()->gold += 5;
     });
     simulation.Save();
     simulation.Guest(1)([] { Item::GetNearest({})->Object().Destroy(); });
@@ -59,9 +60,10 @@ TEST(Simulation, EachCheckFindsAPlantedFault) {
     });
 
     const test::Simulation::Faults faults = simulation.Check();
-    for (const char* fault : {"the world holds 1 rope, not 0", "the world holds 19 wood, not 20",
-                              "in the saved file the world holds 1 rope", "lacks object",
-                              "lacks inventory", "alone has player 1: 999 gold"}) {
+    for (const char* fault :
+         {"the world holds 1 rope, not 0", "the world holds 19 wood, not 20",
+          "the world holds 125 gold, not 120", "in the saved file the world holds 1 rope",
+          "lacks object", "lacks inventory", "alone has player 1: 999 gold"}) {
         EXPECT_THAT(faults, Contains(HasSubstr(fault)));
     }
 }

@@ -12,6 +12,8 @@
 #include "world/objects/destructible.h"
 #include "world/objects/item.h"
 #include "world/objects/selectable.h"
+#include "world/objects/uid_of.h"
+#include "world/stations/containers.h"
 
 namespace test {
 
@@ -20,7 +22,10 @@ using namespace Thistlewake;
 namespace {
 
 constexpr std::string_view kGoods[] = {"stick", "wood",     "stone",    "flint", "rope",
-                                       "plank", "iron_bar", "backpack", "note"};
+                                       "plank", "iron_bar", "backpack", "note",  "gold"};
+/// Players' purses, with the coins that have yet to go into one.
+constexpr char kGold[] = "gold";
+constexpr char kCoin[] = "coin";
 /// Nothing is taken or killed this few frames after it has appeared.
 constexpr int kFramesBetweenRounds = 5;
 constexpr float kLootRadius = 1.3f;
@@ -38,6 +43,16 @@ bool IsLeftBehind(const SaveData& world, const InventoryData& inventory) {
     return is_container && world.IsObjectRemoved(inventory.uid);
 }
 
+/// Whether the container of that uid was made with something in it, which then lies in its
+/// inventory when the inventory first appears.
+bool ComesFilled(const std::string& uid) {
+    const auto is_filled = [&](const auto& container) {
+        return !container.starting_items.empty() &&
+               UidOf(container.template Find<UniqueID>()) == uid;
+    };
+    return Storage::GetAll().Find(is_filled) || Fridge::GetAll().Find(is_filled);
+}
+
 Tally CountGoods(const SaveData& world) {
     Tally held;
     for (const auto& [uid, inventory] : world.inventories) {
@@ -45,6 +60,8 @@ Tally CountGoods(const SaveData& world) {
         for (const auto& [slot, stack] : inventory->items) held[stack->item_id] += stack->quantity;
     }
     for (const auto& [uid, drop] : world.dropped_items) held[drop->item_id] += drop->quantity;
+    for (const auto& [id, player] : world.player_characters) held[kGold] += player->gold;
+    held[kGold] += held[kCoin];
     return held;
 }
 
@@ -53,6 +70,7 @@ Tally CountGoods(const SaveData& world) {
 std::vector<std::string> Ledger::Audit(const SaveData& world) const {
     Tally held = CountGoods(world);
     Tally due = booked;
+    due[kGold] += due[kCoin];
     std::vector<std::string> faults;
     for (const std::string_view name : kGoods) {
         const std::string id(name);
@@ -114,9 +132,9 @@ void Ledger::Watch() {
         }
     }
     WatchPurses();
+    WatchChests();
 
     if (++frames % kFramesBetweenRounds != 0) return;
-    WatchChests();
     for (const auto& [uid, sprout] : SaveData::Get()->world_regrowth) {
         known_drops.insert(SeedbedAt(sprout->pos));
     }
@@ -133,6 +151,7 @@ void Ledger::WatchPlayer(PlayerCharacter& player) {
     const int id = player.player_id;
     if (!purses.contains(id)) {
         purses[id] = player.GetSData()->gold;
+        Book(kGold, purses[id]);
         for (const ItemData* item : player.Inventory().starting_items) Book(item->id, 1);
     }
     player.Inventory().onDropItem.Subscribe([this, id](Item& item) {
@@ -171,6 +190,7 @@ void Ledger::WatchPurses() {
         const bool is_paid = income == (quantity > 0 ? -item->buy_cost : item->sell_cost);
         if (is_paid) {
             Book(item->id, quantity);
+            Book(kGold, income);
             Credit(id, Deed::Trade);
         }
         if (is_paid || engine::Time() > deadline) trades.erase(order);
@@ -179,10 +199,14 @@ void Ledger::WatchPurses() {
 
 void Ledger::WatchChests() {
     for (const auto& [uid, inventory] : SaveData::Get()->inventories) {
-        if (inventory->type != InventoryType::Storage) continue;
+        if (inventory->type != InventoryType::Storage && inventory->type != InventoryType::Fridge)
+            continue;
         int load = 0;
         for (const auto& [slot, stack] : inventory->items) load += stack->quantity;
-        if (std::exchange(chest_loads[uid], load) != load) ++deeds[Deed::Share];
+        const auto [known, is_new] = chest_loads.try_emplace(uid, load);
+        if (!is_new && std::exchange(known->second, load) != load) ++deeds[Deed::Share];
+        if (!is_new || !ComesFilled(uid)) continue;
+        for (const auto& [slot, stack] : inventory->items) Book(stack->item_id, stack->quantity);
     }
 }
 

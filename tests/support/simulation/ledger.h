@@ -28,7 +28,8 @@ using Tally = std::map<std::string, int>;
 
 /// Books what rightly enters and leaves the host's world: finds, loot, recipes and trades. Moves,
 /// drops and takes are never booked, so they must leave the count as it is. It follows the goods
-/// that do not spoil, wear out or get eaten. Every call is for the host's device.
+/// that do not spoil, wear out or get eaten, and gold, in purses and as coins. Every call is for
+/// the host's device.
 class Ledger {
 public:
     /// After each of the host's frames.
