@@ -97,14 +97,19 @@ void NetworkGame::UpdateVisibility() {
     std::vector<engine::Vec3> players;
     for (const SNetworkPlayer& player : SNetworkPlayer::GetAll())
         players.push_back(player.GetPos());
-    for (SNetworkOptimizer& optimizer : SNetworkOptimizer::GetAll()) {
-        if (!optimizer.IsEnabled()) continue;
-        const engine::Vec3 position = optimizer.GetPos();
+    // Every other object is off, has no player in range, and so stays off.
+    CullingGrid& grid = SNetworkOptimizer::Grid();
+    const auto looked_at = grid.Candidates(players);
+    for (const engine::Ref<SNetworkOptimizer>& entry : looked_at) {
+        SNetworkOptimizer* optimizer = entry.Get();
+        if (!optimizer || !optimizer->IsEnabled()) continue;
+        const engine::Vec3 position = optimizer->GetPos();
         float nearest = kFarthestPlayer * kFarthestPlayer;
         for (const engine::Vec3 player : players)
             nearest = std::min(nearest, (player - position).SqrLength());
-        optimizer.SetActive(std::sqrt(nearest) < optimizer.active_range);
+        optimizer->SetActive(std::sqrt(nearest) < optimizer->active_range);
     }
+    grid.KeepOn(looked_at);
 }
 
 void NetworkGame::InitLobbyKeep() {

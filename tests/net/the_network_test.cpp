@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 #include "engine/assets/object_template.h"
 #include "engine/scene/scene.h"
+#include "net/objects/s_network_optimizer.h"
 #include "net/objects/s_network_transform.h"
 #include "net/objects/spawn_records.h"
 #include "net/player_spawn.h"
@@ -308,6 +312,80 @@ TEST_F(Network, GeneratedObjectsAreFoundOnTheClientAndNotMadeTwice) {
     const int objects = SNetworkObject::GetAll().Count();
     EXPECT_EQ(client.CountSpawned(), host.CountSpawned());
     EXPECT_EQ(client.device([] { return SNetworkObject::GetAll().Count(); }), objects);
+}
+
+/// The visibility pass looks only near the players, but must decide as if it measured the
+/// distance from every object to every player.
+TEST_F(Network, CullingDecidesForEveryObjectAsIfItMeasuredThemAll) {
+    const Peer& host = game.Open();
+    ASSERT_TRUE(game.Settle());
+    host.device.Use();
+
+    engine::Random random(11);
+    const auto anywhere = [&](float side) {
+        return engine::Vec3{random.Range(-side, side), random.Range(-2.f, 2.f),
+                            random.Range(-side, side)};
+    };
+    const float ranges[] = {0, 5, 20, 38, 40, 55.5f, 70, 250, 999, 1000, std::nanf("")};
+    const auto make_shrub = [&](engine::Vec3 position) {
+        auto& optimizer = host.Spawn("net/shrub", position).Require<SNetworkOptimizer>();
+        optimizer.active_range = ranges[random.Range(0, static_cast<int>(std::size(ranges)))];
+        optimizer.turn_off_gameobject = random.Range(0, 4) == 0;
+    };
+    for (int i = 0; i < 3000; ++i) make_shrub(anywhere(600));
+    make_shrub({2e6f, 0, 0});
+    make_shrub({std::nanf(""), 0, 0});
+
+    std::vector<engine::SceneObject*> walkers;
+    for (int i = 0; i < 4; ++i) {
+        walkers.push_back(&engine::NewObject("Walker"));
+        walkers.back()->Add<SNetworkPlayer>();
+    }
+    const auto all = [] { return SNetworkOptimizer::GetAll().FindAll(); };
+
+    for (int round = 0; round < 40; ++round) {
+        for (engine::SceneObject* walker : walkers) {
+            walker->SetPosition(round == 20 ? engine::Vec3{7e5f, 0, 0} : anywhere(650));
+        }
+        const std::vector<SNetworkOptimizer*> optimizers = all();
+        // One player exactly at the range of an object, which does not keep it on.
+        SNetworkOptimizer& marked = *optimizers[random.Range(0, 3000)];
+        walkers[0]->SetPosition(marked.GetPos() + engine::Vec3{marked.active_range, 0, 0});
+        for (int i = 0; i < 60; ++i) {
+            SNetworkOptimizer& picked = *optimizers[random.Range(0, 3000)];
+            if (i < 20) {
+                picked.Object().SetPosition(anywhere(600));
+            } else if (i < 30) {
+                picked.SetEnabled(!picked.IsEnabled());
+            } else if (i < 35) {
+                picked.Object().Destroy();
+            } else if (i < 40) {
+                make_shrub(anywhere(600));
+            }
+        }
+        std::map<const SNetworkOptimizer*, bool> frozen;
+        for (SNetworkOptimizer* optimizer : all()) {
+            if (!optimizer->IsEnabled()) frozen[optimizer] = optimizer->IsActive();
+        }
+
+        devices.Run(0.6);
+        host.device.Use();
+        int on = 0;
+        for (SNetworkOptimizer* optimizer : all()) {
+            float nearest = 999 * 999;
+            for (const SNetworkPlayer& player : SNetworkPlayer::GetAll())
+                nearest = std::min(nearest, (player.GetPos() - optimizer->GetPos()).SqrLength());
+            const bool expected = frozen.contains(optimizer)
+                                      ? frozen[optimizer]
+                                      : std::sqrt(nearest) < optimizer->active_range;
+            ASSERT_EQ(optimizer->IsActive(), expected)
+                << "round " << round << ", range " << optimizer->active_range << " at "
+                << optimizer->GetPos().x << ", " << optimizer->GetPos().z;
+            ASSERT_EQ(optimizer->NetObject()->IsSpawned(), optimizer->IsActive());
+            on += optimizer->IsActive();
+        }
+        EXPECT_GT(on, round == 20 ? 0 : 200) << "round " << round;
+    }
 }
 
 TEST_F(Network, BehavioursAreNumberedDepthFirstButNotOnChildrenThatAreOff) {

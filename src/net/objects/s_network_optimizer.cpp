@@ -33,9 +33,14 @@ const engine::LiveList<SNetworkOptimizer>& SNetworkOptimizer::GetAll() {
     return engine::Live<SNetworkOptimizer>();
 }
 
+CullingGrid& SNetworkOptimizer::Grid() {
+    return engine::Local<CullingGrid>();
+}
+
 void SNetworkOptimizer::OnAttach() {
     nobj = Require<SNetworkObject>();
     engine::Live<SNetworkOptimizer>().Add(*this);
+    Grid().Add(*this);
 }
 
 void SNetworkOptimizer::OnBegin() {
@@ -45,8 +50,17 @@ void SNetworkOptimizer::OnBegin() {
     if (!nobj->IsSpawned()) SetActive(false);
 }
 
+void SNetworkOptimizer::OnEnd() {
+    Grid().Remove(*this);
+}
+
+void SNetworkOptimizer::OnTransformChanged() {
+    if (culling.in_grid) Grid().NoteMoved(*this);
+}
+
 void SNetworkOptimizer::Switch(bool visible) {
     is_active = visible;
+    if (visible) Grid().NoteOn(*this);
     if (!always_run_scripts && !turn_off_gameobject) EnableScripts(visible);
     // On before its spawn and off after its despawn, so that both may start routines.
     if (turn_off_gameobject && visible) Object().SetActive(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
+#include "net/objects/culling_grid.h"
 #include "net/objects/s_network_object.h"
 
 namespace Tarnwire {
@@ -25,15 +26,22 @@ public:
     SNetworkObject* NetObject() const { return nobj; }
 
     static const engine::LiveList<SNetworkOptimizer>& GetAll();
+    /// Where they all are. `active_range` counts as it was when the object was last filed.
+    static CullingGrid& Grid();
 
 private:
+    friend class CullingGrid;
+
     void OnAttach() override;
     void OnBegin() override;
+    void OnEnd() override;
+    void OnTransformChanged() override;
     void Switch(bool visible);
     void EnableScripts(bool on);
 
     bool is_active = true;
     engine::Ref<SNetworkObject> nobj;
+    CullingPlace culling;
 };
 
 /// Marks an object that keeps the world around it switched on.

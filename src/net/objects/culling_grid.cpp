@@ -1,0 +1,191 @@
+#include "net/objects/culling_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "net/objects/s_network_optimizer.h"
+
+namespace Tarnwire {
+namespace {
+
+/// Ranges are rounded up to this, so that a few shelves hold everything.
+constexpr float kRangeStep = 10;
+/// A range beyond the distance at which no player counts keeps its object on anyway.
+constexpr float kLongestReach = 1000;
+/// Beyond this an object is filed as a stray, and a player has every object looked at.
+constexpr float kFarthestFiled = 1e6f;
+constexpr float kFarthestGridPlayer = kFarthestFiled / 2;
+/// Covers the rounding of a distance that the pass measures in another way.
+constexpr float kSlack = 1;
+
+float ReachOf(float range) {
+    if (!(range > kRangeStep)) return kRangeStep;  // NaN too
+    return std::min(std::ceil(range / kRangeStep) * kRangeStep, kLongestReach);
+}
+
+float CellSize(float reach) {
+    return reach / 2;
+}
+
+std::int64_t CellIndex(float coordinate, float cell_size) {
+    return static_cast<std::int64_t>(std::floor(coordinate / cell_size));
+}
+
+std::uint64_t CellKey(std::int64_t x, std::int64_t z) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 |
+           static_cast<std::uint32_t>(z);
+}
+
+/// False for what is not finite.
+bool IsWithin(engine::Vec3 position, float limit) {
+    return std::abs(position.x) <= limit && std::abs(position.z) <= limit;
+}
+
+/// How far `coordinate` is from the span of cell `index`.
+float GapTo(std::int64_t index, float cell_size, float coordinate) {
+    const float low = static_cast<float>(index) * cell_size;
+    return std::max({0.f, low - coordinate, coordinate - (low + cell_size)});
+}
+
+}  // namespace
+
+void CullingGrid::Add(SNetworkOptimizer& optimizer) {
+    optimizer.culling.order = next_order++;
+    optimizer.culling.in_grid = true;
+    NoteMoved(optimizer);
+    if (optimizer.IsActive()) NoteOn(optimizer);
+}
+
+void CullingGrid::Remove(SNetworkOptimizer& optimizer) {
+    Unfile(optimizer);
+    optimizer.culling.in_grid = false;
+}
+
+void CullingGrid::NoteMoved(SNetworkOptimizer& optimizer) {
+    if (!optimizer.culling.in_grid || std::exchange(optimizer.culling.moved, true)) return;
+    if (moved.size() == moved.capacity()) Compact(moved);
+    moved.emplace_back(optimizer);
+}
+
+void CullingGrid::NoteOn(SNetworkOptimizer& optimizer) {
+    if (!optimizer.culling.in_grid || std::exchange(optimizer.culling.listed_on, true)) return;
+    if (on.size() == on.capacity()) Compact(on);
+    on.emplace_back(optimizer);
+}
+
+std::vector<engine::Ref<SNetworkOptimizer>> CullingGrid::Candidates(
+    std::span<const engine::Vec3> players) {
+    ++pass;
+    for (const auto& entry : std::exchange(moved, {})) {
+        if (SNetworkOptimizer* optimizer = entry.Get()) File(*optimizer);
+    }
+
+    std::vector<engine::Ref<SNetworkOptimizer>> found;
+    const auto far_out = [](engine::Vec3 player) {
+        return std::isfinite(player.x) && std::isfinite(player.z) &&
+               !IsWithin(player, kFarthestGridPlayer);
+    };
+    if (std::ranges::any_of(players, far_out)) {
+        for (SNetworkOptimizer& optimizer : SNetworkOptimizer::GetAll())
+            found.emplace_back(optimizer);
+        return found;
+    }
+
+    for (const auto& entry : std::exchange(on, {})) {
+        SNetworkOptimizer* optimizer = entry.Get();
+        if (!optimizer) continue;
+        optimizer->culling.listed_on = false;
+        Take(*optimizer, found);
+    }
+    for (const auto& entry : strays) {
+        if (SNetworkOptimizer* optimizer = entry.Get()) Take(*optimizer, found);
+    }
+    for (const engine::Vec3 player : players) {
+        if (!IsWithin(player, kFarthestGridPlayer)) continue;  // not finite, so no nearer than any
+        for (const Shelf& shelf : shelves) Gather(shelf, player, found);
+    }
+    std::ranges::sort(found, {}, [](const auto& entry) { return entry->culling.order; });
+    return found;
+}
+
+void CullingGrid::KeepOn(std::span<const engine::Ref<SNetworkOptimizer>> looked_at) {
+    for (const auto& entry : looked_at) {
+        SNetworkOptimizer* optimizer = entry.Get();
+        if (optimizer && optimizer->IsActive()) NoteOn(*optimizer);
+    }
+}
+
+void CullingGrid::File(SNetworkOptimizer& optimizer) {
+    auto& place = optimizer.culling;
+    place.moved = false;
+    const engine::Vec3 position = optimizer.GetPos();
+    if (!IsWithin(position, kFarthestFiled)) {
+        if (place.shelf == kStray) return;
+        Unfile(optimizer);
+        place.shelf = kStray;
+        strays.emplace_back(optimizer);
+        return;
+    }
+
+    const float reach = ReachOf(optimizer.active_range);
+    auto shelf = std::ranges::find(shelves, reach, &Shelf::reach);
+    if (shelf == shelves.end()) shelf = shelves.insert(shelves.end(), Shelf{reach, {}});
+    const int shelf_index = static_cast<int>(shelf - shelves.begin());
+    const float size = CellSize(reach);
+    const std::uint64_t key = CellKey(CellIndex(position.x, size), CellIndex(position.z, size));
+    if (place.shelf == shelf_index && place.cell == key) return;
+
+    Unfile(optimizer);
+    shelf->cells[key].members.emplace_back(optimizer);
+    place.shelf = shelf_index;
+    place.cell = key;
+}
+
+void CullingGrid::Unfile(SNetworkOptimizer& optimizer) {
+    auto& place = optimizer.culling;
+    const auto is_it = [&](const engine::Ref<SNetworkOptimizer>& entry) {
+        return !entry || entry.Get() == &optimizer;
+    };
+    if (place.shelf == kStray) {
+        std::erase_if(strays, is_it);
+    } else if (place.shelf >= 0) {
+        auto& cells = shelves[place.shelf].cells;
+        const auto cell = cells.find(place.cell);
+        if (cell != cells.end()) {
+            std::erase_if(cell->second.members, is_it);
+            if (cell->second.members.empty()) cells.erase(cell);
+        }
+    }
+    place.shelf = kUnfiled;
+}
+
+void CullingGrid::Gather(const Shelf& shelf, engine::Vec3 player,
+                         std::vector<engine::Ref<SNetworkOptimizer>>& found) {
+    const float size = CellSize(shelf.reach);
+    const float reach = shelf.reach + kSlack;
+    const std::int64_t x_end = CellIndex(player.x + reach, size);
+    const std::int64_t z_end = CellIndex(player.z + reach, size);
+    for (std::int64_t x = CellIndex(player.x - reach, size); x <= x_end; ++x) {
+        const float gap_x = GapTo(x, size, player.x);
+        for (std::int64_t z = CellIndex(player.z - reach, size); z <= z_end; ++z) {
+            const float gap_z = GapTo(z, size, player.z);
+            if (gap_x * gap_x + gap_z * gap_z > reach * reach) continue;
+            const auto cell = shelf.cells.find(CellKey(x, z));
+            if (cell == shelf.cells.end()) continue;
+            for (const auto& entry : cell->second.members) {
+                if (SNetworkOptimizer* optimizer = entry.Get()) Take(*optimizer, found);
+            }
+        }
+    }
+}
+
+void CullingGrid::Take(SNetworkOptimizer& optimizer,
+                       std::vector<engine::Ref<SNetworkOptimizer>>& found) {
+    if (std::exchange(optimizer.culling.seen_in_pass, pass) != pass) found.emplace_back(optimizer);
+}
+
+void CullingGrid::Compact(std::vector<engine::Ref<SNetworkOptimizer>>& list) {
+    std::erase_if(list, [](const auto& entry) { return !entry; });
+}
+
+}  // namespace Tarnwire

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "engine/scene/ref.h"
+
+namespace Tarnwire {
+
+class SNetworkOptimizer;
+
+/// What the grid keeps on each of its objects.
+struct CullingPlace {
+    /// The object's place in `SNetworkOptimizer::GetAll()`.
+    std::uint64_t order = 0;
+    std::uint64_t cell = 0;
+    int shelf = -1;
+    std::uint32_t seen_in_pass = 0;
+    bool in_grid = false;
+    bool moved = false;
+    bool listed_on = false;
+};
+
+/// Where the distance-culled objects are, so that a visibility pass need not measure the whole
+/// world. An object that is off, has not moved and has no player within its range stays off: the
+/// pass looks only at the objects that are on and at those filed near a player.
+///
+/// Objects are filed by their range, rounded up, in cells of half that size. An object that moved
+/// tells the grid, which files it again at the next pass.
+class CullingGrid {
+public:
+    void Add(SNetworkOptimizer& optimizer);
+    void Remove(SNetworkOptimizer& optimizer);
+    void NoteMoved(SNetworkOptimizer& optimizer);
+    void NoteOn(SNetworkOptimizer& optimizer);
+
+    /// Those whose state may change with the players at `players`, in the order of
+    /// `SNetworkOptimizer::GetAll()`; all of them when a player is too far out for the grid.
+    std::vector<engine::Ref<SNetworkOptimizer>> Candidates(std::span<const engine::Vec3> players);
+    /// After a pass over the candidates: those still on are looked at again in the next.
+    void KeepOn(std::span<const engine::Ref<SNetworkOptimizer>> looked_at);
+
+    static constexpr int kUnfiled = -1;
+    static constexpr int kStray = -2;
+
+private:
+    struct Cell {
+        std::vector<engine::Ref<SNetworkOptimizer>> members;
+    };
+    /// The objects of one rounded range.
+    struct Shelf {
+        float reach = 0;
+        std::unordered_map<std::uint64_t, Cell> cells;
+    };
+
+    void File(SNetworkOptimizer& optimizer);
+    void Unfile(SNetworkOptimizer& optimizer);
+    void Gather(const Shelf& shelf, engine::Vec3 player,
+                std::vector<engine::Ref<SNetworkOptimizer>>& found);
+    void Take(SNetworkOptimizer& optimizer, std::vector<engine::Ref<SNetworkOptimizer>>& found);
+    static void Compact(std::vector<engine::Ref<SNetworkOptimizer>>& list);
+
+    std::vector<Shelf> shelves;
+    /// Too far out for a cell; looked at in every pass.
+    std::vector<engine::Ref<SNetworkOptimizer>> strays;
+    std::vector<engine::Ref<SNetworkOptimizer>> moved;
+    std::vector<engine::Ref<SNetworkOptimizer>> on;
+    std::uint64_t next_order = 0;
+    std::uint32_t pass = 0;
+};
+
+}  // namespace Tarnwire
