@@ -100,8 +100,8 @@ void NetworkGame::UpdateVisibility() {
     // Every other object is off, has no player in range, and so stays off.
     CullingGrid& grid = SNetworkOptimizer::Grid();
     const auto looked_at = grid.Candidates(players);
-    for (const engine::Ref<SNetworkOptimizer>& entry : looked_at) {
-        SNetworkOptimizer* optimizer = entry.Get();
+    for (const CullingGrid::Candidate& entry : looked_at) {
+        SNetworkOptimizer* optimizer = entry.optimizer.Get();
         if (!optimizer || !optimizer->IsEnabled()) continue;
         const engine::Vec3 position = optimizer->GetPos();
         float nearest = kFarthestPlayer * kFarthestPlayer;

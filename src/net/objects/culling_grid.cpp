@@ -73,21 +73,21 @@ void CullingGrid::NoteOn(SNetworkOptimizer& optimizer) {
     on.emplace_back(optimizer);
 }
 
-std::vector<engine::Ref<SNetworkOptimizer>> CullingGrid::Candidates(
-    std::span<const engine::Vec3> players) {
+std::vector<CullingGrid::Candidate> CullingGrid::Candidates(std::span<const engine::Vec3> players) {
     ++pass;
     for (const auto& entry : std::exchange(moved, {})) {
         if (SNetworkOptimizer* optimizer = entry.Get()) File(*optimizer);
     }
 
-    std::vector<engine::Ref<SNetworkOptimizer>> found;
+    std::vector<Candidate> found;
+    found.reserve(on.size() + strays.size());
     const auto far_out = [](engine::Vec3 player) {
         return std::isfinite(player.x) && std::isfinite(player.z) &&
                !IsWithin(player, kFarthestGridPlayer);
     };
     if (std::ranges::any_of(players, far_out)) {
         for (SNetworkOptimizer& optimizer : SNetworkOptimizer::GetAll())
-            found.emplace_back(optimizer);
+            found.push_back({optimizer.culling.order, optimizer});
         return found;
     }
 
@@ -104,13 +104,13 @@ std::vector<engine::Ref<SNetworkOptimizer>> CullingGrid::Candidates(
         if (!IsWithin(player, kFarthestGridPlayer)) continue;  // not finite, so no nearer than any
         for (const Shelf& shelf : shelves) Gather(shelf, player, found);
     }
-    std::ranges::sort(found, {}, [](const auto& entry) { return entry->culling.order; });
+    std::ranges::sort(found, {}, &Candidate::order);
     return found;
 }
 
-void CullingGrid::KeepOn(std::span<const engine::Ref<SNetworkOptimizer>> looked_at) {
-    for (const auto& entry : looked_at) {
-        SNetworkOptimizer* optimizer = entry.Get();
+void CullingGrid::KeepOn(std::span<const Candidate> looked_at) {
+    for (const Candidate& entry : looked_at) {
+        SNetworkOptimizer* optimizer = entry.optimizer.Get();
         if (optimizer && optimizer->IsActive()) NoteOn(*optimizer);
     }
 }
@@ -159,8 +159,7 @@ void CullingGrid::Unfile(SNetworkOptimizer& optimizer) {
     place.shelf = kUnfiled;
 }
 
-void CullingGrid::Gather(const Shelf& shelf, engine::Vec3 player,
-                         std::vector<engine::Ref<SNetworkOptimizer>>& found) {
+void CullingGrid::Gather(const Shelf& shelf, engine::Vec3 player, std::vector<Candidate>& found) {
     const float size = CellSize(shelf.reach);
     const float reach = shelf.reach + kSlack;
     const std::int64_t x_end = CellIndex(player.x + reach, size);
@@ -179,9 +178,9 @@ void CullingGrid::Gather(const Shelf& shelf, engine::Vec3 player,
     }
 }
 
-void CullingGrid::Take(SNetworkOptimizer& optimizer,
-                       std::vector<engine::Ref<SNetworkOptimizer>>& found) {
-    if (std::exchange(optimizer.culling.seen_in_pass, pass) != pass) found.emplace_back(optimizer);
+void CullingGrid::Take(SNetworkOptimizer& optimizer, std::vector<Candidate>& found) {
+    if (std::exchange(optimizer.culling.seen_in_pass, pass) == pass) return;
+    found.push_back({optimizer.culling.order, optimizer});
 }
 
 void CullingGrid::Compact(std::vector<engine::Ref<SNetworkOptimizer>>& list) {

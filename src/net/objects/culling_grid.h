@@ -39,9 +39,13 @@ public:
 
     /// Those whose state may change with the players at `players`, in the order of
     /// `SNetworkOptimizer::GetAll()`; all of them when a player is too far out for the grid.
-    std::vector<engine::Ref<SNetworkOptimizer>> Candidates(std::span<const engine::Vec3> players);
+    struct Candidate {
+        std::uint64_t order;
+        engine::Ref<SNetworkOptimizer> optimizer;
+    };
+    std::vector<Candidate> Candidates(std::span<const engine::Vec3> players);
     /// After a pass over the candidates: those still on are looked at again in the next.
-    void KeepOn(std::span<const engine::Ref<SNetworkOptimizer>> looked_at);
+    void KeepOn(std::span<const Candidate> looked_at);
 
     static constexpr int kUnfiled = -1;
     static constexpr int kStray = -2;
@@ -58,9 +62,8 @@ private:
 
     void File(SNetworkOptimizer& optimizer);
     void Unfile(SNetworkOptimizer& optimizer);
-    void Gather(const Shelf& shelf, engine::Vec3 player,
-                std::vector<engine::Ref<SNetworkOptimizer>>& found);
-    void Take(SNetworkOptimizer& optimizer, std::vector<engine::Ref<SNetworkOptimizer>>& found);
+    void Gather(const Shelf& shelf, engine::Vec3 player, std::vector<Candidate>& found);
+    void Take(SNetworkOptimizer& optimizer, std::vector<Candidate>& found);
     static void Compact(std::vector<engine::Ref<SNetworkOptimizer>>& list);
 
     std::vector<Shelf> shelves;
