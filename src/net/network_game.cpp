@@ -98,9 +98,7 @@ void NetworkGame::UpdateVisibility() {
     for (const SNetworkPlayer& player : SNetworkPlayer::GetAll())
         players.push_back(player.GetPos());
     // Every other object is off, has no player in range, and so stays off.
-    CullingGrid& grid = SNetworkOptimizer::Grid();
-    const auto looked_at = grid.Candidates(players);
-    for (const CullingGrid::Candidate& entry : looked_at) {
+    for (const CullingGrid::Candidate& entry : SNetworkOptimizer::Grid().Candidates(players)) {
         SNetworkOptimizer* optimizer = entry.optimizer.Get();
         if (!optimizer || !optimizer->IsEnabled()) continue;
         const engine::Vec3 position = optimizer->GetPos();
@@ -109,7 +107,6 @@ void NetworkGame::UpdateVisibility() {
             nearest = std::min(nearest, (player - position).SqrLength());
         optimizer->SetActive(std::sqrt(nearest) < optimizer->active_range);
     }
-    grid.KeepOn(looked_at);
 }
 
 void NetworkGame::InitLobbyKeep() {

@@ -73,46 +73,55 @@ void CullingGrid::NoteOn(SNetworkOptimizer& optimizer) {
     on.emplace_back(optimizer);
 }
 
-std::vector<CullingGrid::Candidate> CullingGrid::Candidates(std::span<const engine::Vec3> players) {
+const std::vector<CullingGrid::Candidate>& CullingGrid::Candidates(
+    std::span<const engine::Vec3> players) {
+    // What was on after the last pass, in order, and then what came on since.
+    std::vector<engine::Ref<SNetworkOptimizer>> was_on;
+    was_on.reserve(looked_at.size() + on.size());
+    for (const Candidate& entry : looked_at) {
+        const SNetworkOptimizer* optimizer = entry.optimizer.Get();
+        if (optimizer && optimizer->IsActive()) was_on.push_back(entry.optimizer);
+    }
+    for (const auto& entry : std::exchange(on, {})) {
+        SNetworkOptimizer* optimizer = entry.Get();
+        if (!optimizer) continue;
+        optimizer->culling.listed_on = false;
+        if (optimizer->culling.seen_in_pass != pass) was_on.push_back(entry);
+    }
+
     ++pass;
+    looked_at.clear();
     for (const auto& entry : std::exchange(moved, {})) {
         if (SNetworkOptimizer* optimizer = entry.Get()) File(*optimizer);
     }
-
-    std::vector<Candidate> found;
-    found.reserve(on.size() + strays.size());
     const auto far_out = [](engine::Vec3 player) {
         return std::isfinite(player.x) && std::isfinite(player.z) &&
                !IsWithin(player, kFarthestGridPlayer);
     };
     if (std::ranges::any_of(players, far_out)) {
-        for (SNetworkOptimizer& optimizer : SNetworkOptimizer::GetAll())
-            found.push_back({optimizer.culling.order, optimizer});
-        return found;
+        for (SNetworkOptimizer& optimizer : SNetworkOptimizer::GetAll()) Take(optimizer);
+        return looked_at;
     }
 
-    for (const auto& entry : std::exchange(on, {})) {
-        SNetworkOptimizer* optimizer = entry.Get();
-        if (!optimizer) continue;
-        optimizer->culling.listed_on = false;
-        Take(*optimizer, found);
+    for (const auto& entry : was_on) {
+        if (SNetworkOptimizer* optimizer = entry.Get()) Take(*optimizer);
     }
+    const auto first_newcomer = static_cast<std::ptrdiff_t>(looked_at.size());
     for (const auto& entry : strays) {
-        if (SNetworkOptimizer* optimizer = entry.Get()) Take(*optimizer, found);
+        if (SNetworkOptimizer* optimizer = entry.Get()) Take(*optimizer);
     }
     for (const engine::Vec3 player : players) {
         if (!IsWithin(player, kFarthestGridPlayer)) continue;  // not finite, so no nearer than any
-        for (const Shelf& shelf : shelves) Gather(shelf, player, found);
+        for (const Shelf& shelf : shelves) Gather(shelf, player);
     }
-    std::ranges::sort(found, {}, &Candidate::order);
-    return found;
-}
-
-void CullingGrid::KeepOn(std::span<const Candidate> looked_at) {
-    for (const Candidate& entry : looked_at) {
-        SNetworkOptimizer* optimizer = entry.optimizer.Get();
-        if (optimizer && optimizer->IsActive()) NoteOn(*optimizer);
-    }
+    // Those that were on outnumber the others, and come mostly in order already.
+    const auto earlier = [](const Candidate& a, const Candidate& b) { return a.order < b.order; };
+    const auto middle = looked_at.begin() + first_newcomer;
+    if (!std::is_sorted(looked_at.begin(), middle, earlier))
+        std::sort(looked_at.begin(), middle, earlier);
+    std::sort(middle, looked_at.end(), earlier);
+    std::inplace_merge(looked_at.begin(), middle, looked_at.end(), earlier);
+    return looked_at;
 }
 
 void CullingGrid::File(SNetworkOptimizer& optimizer) {
@@ -159,7 +168,7 @@ void CullingGrid::Unfile(SNetworkOptimizer& optimizer) {
     place.shelf = kUnfiled;
 }
 
-void CullingGrid::Gather(const Shelf& shelf, engine::Vec3 player, std::vector<Candidate>& found) {
+void CullingGrid::Gather(const Shelf& shelf, engine::Vec3 player) {
     const float size = CellSize(shelf.reach);
     const float reach = shelf.reach + kSlack;
     const std::int64_t x_end = CellIndex(player.x + reach, size);
@@ -172,15 +181,15 @@ void CullingGrid::Gather(const Shelf& shelf, engine::Vec3 player, std::vector<Ca
             const auto cell = shelf.cells.find(CellKey(x, z));
             if (cell == shelf.cells.end()) continue;
             for (const auto& entry : cell->second.members) {
-                if (SNetworkOptimizer* optimizer = entry.Get()) Take(*optimizer, found);
+                if (SNetworkOptimizer* optimizer = entry.Get()) Take(*optimizer);
             }
         }
     }
 }
 
-void CullingGrid::Take(SNetworkOptimizer& optimizer, std::vector<Candidate>& found) {
+void CullingGrid::Take(SNetworkOptimizer& optimizer) {
     if (std::exchange(optimizer.culling.seen_in_pass, pass) == pass) return;
-    found.push_back({optimizer.culling.order, optimizer});
+    looked_at.push_back({optimizer.culling.order, optimizer});
 }
 
 void CullingGrid::Compact(std::vector<engine::Ref<SNetworkOptimizer>>& list) {

@@ -37,15 +37,14 @@ public:
     void NoteMoved(SNetworkOptimizer& optimizer);
     void NoteOn(SNetworkOptimizer& optimizer);
 
-    /// Those whose state may change with the players at `players`, in the order of
-    /// `SNetworkOptimizer::GetAll()`; all of them when a player is too far out for the grid.
     struct Candidate {
         std::uint64_t order;
         engine::Ref<SNetworkOptimizer> optimizer;
     };
-    std::vector<Candidate> Candidates(std::span<const engine::Vec3> players);
-    /// After a pass over the candidates: those still on are looked at again in the next.
-    void KeepOn(std::span<const Candidate> looked_at);
+    /// Those whose state may change with the players at `players`, in the order of
+    /// `SNetworkOptimizer::GetAll()`; all of them when a player is too far out for the grid. Valid
+    /// until the next call, which also takes note of those that were left on.
+    const std::vector<Candidate>& Candidates(std::span<const engine::Vec3> players);
 
     static constexpr int kUnfiled = -1;
     static constexpr int kStray = -2;
@@ -62,17 +61,19 @@ private:
 
     void File(SNetworkOptimizer& optimizer);
     void Unfile(SNetworkOptimizer& optimizer);
-    void Gather(const Shelf& shelf, engine::Vec3 player, std::vector<Candidate>& found);
-    void Take(SNetworkOptimizer& optimizer, std::vector<Candidate>& found);
+    void Gather(const Shelf& shelf, engine::Vec3 player);
+    void Take(SNetworkOptimizer& optimizer);
     static void Compact(std::vector<engine::Ref<SNetworkOptimizer>>& list);
 
     std::vector<Shelf> shelves;
     /// Too far out for a cell; looked at in every pass.
     std::vector<engine::Ref<SNetworkOptimizer>> strays;
     std::vector<engine::Ref<SNetworkOptimizer>> moved;
+    /// What came on since the last pass; what was on in it is among `looked_at`.
     std::vector<engine::Ref<SNetworkOptimizer>> on;
+    std::vector<Candidate> looked_at;
     std::uint64_t next_order = 0;
-    std::uint32_t pass = 0;
+    std::uint32_t pass = 1;  // no object was looked at in pass 0
 };
 
 }  // namespace Tarnwire
