@@ -402,7 +402,8 @@ protected:
         for (int tries = 0; tries < 40 && Count(item) < count; ++tries) {
             ASSERT_NO_FATAL_FAILURE(act());
         }
-        ASSERT_GE(Count(item), count) << "could not gather " << item;
+        ASSERT_GE(Count(item), count)
+            << "could not gather " << item << "; the pockets hold " << Holdings();
     }
 
     /// Finds the nearest one of the group that stands, and hits it until it falls.

@@ -177,6 +177,28 @@ TEST(Hud, TheButtonsPickUpAndAttack) {
     EXPECT_LT(Shown<engine::Image>("hp_bar/Fill").fill_amount, 1);
 }
 
+TEST(Hud, APickupIntoFullPocketsSaysWhyNothingCame) {
+    test::Game game;
+    test::HudUser me(game, game.Host(game.Stage(R"({
+        "Flint": {"extends": "templates/items/flint", "position": [3, 0, 0]}})")));
+    const int pockets = me.player->GetInventoryData()->size;
+    me.Carry(std::vector<test::Stack>(pockets, {"stone", 1}));
+    ASSERT_FALSE(me.Sees("The pockets are full"));
+    me.player.TapOn({3, 0.1f, 0});
+    EXPECT_TRUE(game.RunUntil([&] { return me.Sees("The pockets are full"); }, 3));
+    game.Run(1);
+    EXPECT_EQ(me.player.Count("flint"), 0);
+
+    // With room again the same tap takes it, and says nothing of the kind.
+    me.Carry({});
+    game.Run(4);
+    ASSERT_FALSE(me.Sees("The pockets are full")) << "the warning goes away by itself";
+    me.player.TapOn({3, 0.1f, 0});
+    game.Run(3);
+    EXPECT_EQ(me.player.Count("flint"), 1);
+    EXPECT_FALSE(me.Sees("The pockets are full"));
+}
+
 TEST(WorldMenu, OpensOnTheUsersDeviceUntilAChoiceOrTheyLeave) {
     test::Game game;
     test::Device& first = game.Host(game.Stage(R"({"Spring": {

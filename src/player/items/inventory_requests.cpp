@@ -8,6 +8,7 @@
 #include "player/items/player_character_craft.h"
 #include "player/items/player_character_inventory.h"
 #include "player/player_character.h"
+#include "ui/hud/tips_energy.h"
 #include "world/effects/item_take_fx.h"
 #include "world/objects/item.h"
 
@@ -49,7 +50,12 @@ void PlayerCharacterInventory::RegisterRequests() {
 }
 
 void PlayerCharacterInventory::TakeItem(Item* item) {
-    if (IsOwner() && item && !character->IsBusy()) actions.Trigger(ActionType::Take, item);
+    if (!IsOwner() || !item || character->IsBusy()) return;
+    // The take is still sent, and refused by every peer alike; the player learns why.
+    if (!GetValidInventory(item->data, item->quantity)) {
+        TipsEnergy::Warn(*character, "The pockets are full");
+    }
+    actions.Trigger(ActionType::Take, item);
 }
 
 void PlayerCharacterInventory::DoTakeItem(Item* item) {
