@@ -121,6 +121,44 @@ TEST_F(VillageTest, TheSecondShopPanelTradesWithoutTakingTheFirstOnesPlace) {
     EXPECT_EQ(Carried("seed_pumpkin"), 1);
 }
 
+TEST_F(VillageTest, ABagIsSoldOnlyOnceItIsEmpty) {
+    Start(kMerchant);
+    me->Carry({{"backpack"}, {"wood", 5}});
+    SetGold(0);
+    Put("backpack", "Equipment/Backpack");
+    Put("wood", "Bag/Slot1");
+    me->Touch("Equipment/Backpack");
+    me->Touch("Inventory/Slot1");
+    game.Run(1);
+    ASSERT_EQ(Carried("wood"), 0) << "it is in the bag, which is off";
+
+    Use(kVillager);
+    me->Touch("Pockets/Slot1");
+    me->Touch("出售");
+    const ShopNPC& shop = On<ShopNPC>(*client, "Merchant");
+    Tarnwire::NetworkActionHandler::GetHandler(shop.NetworkId(), shop.BehaviourId())
+        ->Trigger(ActionType::Sell, ShopTradeData{1, ItemData::Get("backpack")});
+    game.Run(1);
+    EXPECT_EQ(Gold(), 0) << "the shop does not take a bag with things in it";
+    EXPECT_EQ(Carried("backpack"), 1);
+    me->Touch("Close");
+
+    Put("backpack", "Equipment/Backpack");
+    game.Run(1);
+    EXPECT_EQ(Carried("wood"), 5);
+    me->Touch("Bag/Slot1");
+    me->Touch("Inventory/Slot1");
+    me->Touch("Equipment/Backpack");
+    me->Touch("Inventory/Slot2");
+    game.Run(1);
+    Use(kVillager);
+    me->Touch("Pockets/Slot2");
+    me->Touch("出售");
+    EXPECT_EQ(Gold(), ItemData::Get("backpack")->sell_cost);
+    EXPECT_EQ(Carried("backpack"), 0);
+    EXPECT_EQ(Carried("wood"), 5);
+}
+
 TEST_F(VillageTest, TheShopRefusesForgedTrades) {
     Start(kMerchant);
     host->player->GetSData()->gold = 500;

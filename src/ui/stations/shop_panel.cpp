@@ -137,7 +137,8 @@ void ShopPanel::ListStacks() {
     for (const auto& [place, stack] : current_player->GetInventoryData()->items) {
         const ItemData* item = stack->GetItem();
         if (!item || slot == sell_slots.end()) continue;
-        (*slot++)->SetSellSlot(item, item->sell_cost, stack->quantity, shop->CanSell(*item));
+        (*slot++)->SetSellSlot(item, item->sell_cost, stack->quantity,
+                               shop->CanSell(*item) && ShopNPC::IsForSale(*stack));
     }
 }
 
@@ -151,8 +152,10 @@ void ShopPanel::DescribeSelection() {
     desc->text = item.desc;
     buy_cost->text = std::to_string(price);
     button_text->text = sells ? "出售" : "购买";
-    button->interactable =
-        sells ? price > 0 && shop->CanSell(item) : price <= current_player->GetSData()->gold;
+    button->interactable = sells ? price > 0 && shop->CanSell(item) &&
+                                       ShopNPC::GetSaleSlot(*current_player->GetInventoryData(),
+                                                            item) != InventoryData::kNoSlot
+                                 : price <= current_player->GetSData()->gold;
 }
 
 void ShopPanel::OnClickSlot(UISlot& slot) {

@@ -6,7 +6,9 @@
 #include "core/action_types.h"
 #include "core/data/group_data.h"
 #include "core/data/item_data.h"
+#include "core/save/inventory_data.h"
 #include "core/save/player_character_data.h"
+#include "core/save/save_data.h"
 #include "net/the_network.h"
 #include "player/items/player_character_inventory.h"
 #include "player/player_character.h"
@@ -70,6 +72,20 @@ bool ShopNPC::CanSell(const ItemData& item) const {
     return !sell_group || item.HasGroup(sell_group);
 }
 
+bool ShopNPC::IsForSale(const InventoryItemData& stack) {
+    const ItemData* item = stack.GetItem();
+    if (!item || !item->IsBag() || stack.uid.empty()) return true;
+    const InventoryPtr inside = SaveData::Get()->GetInventory(stack.uid);
+    return !inside || inside->items.empty();
+}
+
+int ShopNPC::GetSaleSlot(const InventoryData& pockets, const ItemData& item) {
+    for (const auto& [slot, stack] : pockets.items) {
+        if (stack->item_id == item.id && stack->quantity > 0 && IsForSale(*stack)) return slot;
+    }
+    return InventoryData::kNoSlot;
+}
+
 void ShopNPC::DoBuy(const ShopTradeData& trade) {
     const PlayerCharacter* player = PlayerCharacter::Get(trade.player_id);
     const ItemData* item = trade.item.Get<ItemData>();
@@ -88,12 +104,14 @@ void ShopNPC::DoSell(const ShopTradeData& trade) {
     if (!player || !item || item->sell_cost <= 0 || !CanSell(*item)) return;
     const InventoryPtr pockets = player->GetInventoryData();
     int& gold = player->GetSData()->gold;
-    if (!pockets->HasItem(item->id) || gold > std::numeric_limits<int>::max() - item->sell_cost) {
+    const int slot = GetSaleSlot(*pockets, *item);
+    if (slot == InventoryData::kNoSlot ||
+        gold > std::numeric_limits<int>::max() - item->sell_cost) {
         return;
     }
 
     gold += item->sell_cost;
-    pockets->RemoveItem(item->id, 1);
+    pockets->RemoveItemAt(slot, 1);
     player->Inventory().Refresh(pockets);
     AnnounceTrade();
 }

@@ -10,6 +10,9 @@
 
 namespace Thistlewake {
 
+class InventoryData;
+struct InventoryItemData;
+
 struct ShopTradeData {
     int32_t player_id = 0;
     CraftDataRef item;
@@ -34,6 +37,10 @@ public:
     void SellItem(const PlayerCharacter& player, const ItemData& item);
     /// Whether the shop buys that kind from a player.
     bool CanSell(const ItemData& item) const;
+    /// A bag that still holds things is not for sale: what is inside would go with it.
+    static bool IsForSale(const InventoryItemData& stack);
+    /// The pocket from which a unit of the item is sold, or InventoryData::kNoSlot.
+    static int GetSaleSlot(const InventoryData& pockets, const ItemData& item);
 
 private:
     void OnSpawn() override;
