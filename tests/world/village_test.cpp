@@ -5,6 +5,7 @@
 #include "core/save/save_data.h"
 #include "engine/assets/object_template.h"
 #include "engine/scene/scene.h"
+#include "engine/widgets/controls.h"
 #include "player/survival/player_character_attribute.h"
 #include "support/homestead.h"
 #include "support/wilds.h"
@@ -134,6 +135,7 @@ TEST_F(VillageTest, ABagIsSoldOnlyOnceItIsEmpty) {
 
     Use(kVillager);
     me->Touch("Pockets/Slot1");
+    EXPECT_FALSE((*client)([] { return ShopPanel::Get()->button->interactable; }));
     me->Touch("出售");
     const ShopNPC& shop = On<ShopNPC>(*client, "Merchant");
     Tarnwire::NetworkActionHandler::GetHandler(shop.NetworkId(), shop.BehaviourId())
