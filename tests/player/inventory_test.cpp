@@ -6,6 +6,7 @@
 #include "core/data/construction_data.h"
 #include "core/data/item_data.h"
 #include "core/save/save_data.h"
+#include "core/the_game.h"
 #include "player/items/player_character_craft.h"
 #include "player/items/player_character_inventory.h"
 #include "player/survival/player_character_attribute.h"
@@ -327,6 +328,36 @@ TEST_F(SharedItemsTest, AScrambleOfMovesDropsAndTakesNeitherDoublesNorLoses) {
 
     test::ExpectPeersAgree(game);
     EXPECT_EQ(host.device(TakeStock), stock);
+}
+
+TEST(ScenePickUpTest, APickUpThatAChangeOfSceneCutsShortLeavesTheItemForEveryone) {
+    test::Game game{test::kBadLink};
+    const std::string glade = game.Stage(
+        R"({"Stick": {"extends": "templates/items/stick", "position": [0, 0, 1.5]}})", "Glade");
+    const std::string elsewhere = game.Stage("{}", "Elsewhere");
+    test::Player host{game, game.Host(glade)};
+    test::Player guest{game, game.Join()};
+    host.PlaceAt({3, 0, 0});
+    guest.PlaceAt({0, 0, 0});
+    const auto sticks = [] { return Item::GetAllOf(&Kind("stick")).size(); };
+    ASSERT_EQ(guest.device(sticks), 1u);
+
+    // The guest pockets the stick at once; the host changes scene before it hears of the take.
+    host.device.frozen = true;
+    guest.TapOn({0, 0.1f, 1.5f});
+    ASSERT_TRUE(game.RunUntil([&] { return guest.Count("stick") == 1; }, 3));
+    host.device([&] { TheGame::GoToScene(elsewhere, ""); });
+    host.device.frozen = false;
+    game.WaitUntilReady();
+    game.Run(4);  // longer than a guest waits for the host's word on a take
+    host.device([&] { TheGame::GoToScene(glade, ""); });
+    game.WaitUntilReady();
+    game.Run(2);
+
+    test::ExpectPeersAgree(game);
+    EXPECT_EQ(host.device(sticks), 1u);
+    EXPECT_EQ(guest.device(sticks), 1u);
+    EXPECT_EQ(guest.Count("stick") + host.Count("stick"), 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "world/objects/item.h"
 
+#include <utility>
+
 #include "core/action_types.h"
 #include "core/save/refresh_records.h"
 #include "core/save/save_data.h"
@@ -23,6 +25,13 @@ using engine::Vec3;
 
 constexpr float kLeastCollectRange = 0.1f;
 constexpr float kVerdictTime = 3;
+
+/// Gives back to this copy of the world an item that a take had removed from it.
+void UndoTake(SaveData& world, const std::string& uid,
+              const std::shared_ptr<DroppedItemData>& record) {
+    world.ClearRemovedObject(uid);
+    if (record) world.dropped_items[record->uid] = record;
+}
 
 /// How far below `pos` the first solid surface lies, looking from `above` it to `below` it.
 std::optional<float> DropToGround(Vec3 pos, float above, float below) {
@@ -75,6 +84,7 @@ void Item::OnSpawn() {
 }
 
 void Item::OnDespawn() {
+    awaits_verdict = false;  // the host has taken it away
     actions.Clear();
 }
 
@@ -112,15 +122,24 @@ void Item::TakeItem() {
 
 // A client foresees a take. If the host refuses it, the object stays spawned, and must come back.
 void Item::AwaitVerdict() {
-    Tarnwire::TimeTool::WaitFor(kVerdictTime, [self = engine::Ref(*this), record = GetSData()] {
-        if (!self || !self->IsSpawned()) return;
+    awaits_verdict = true;
+    taken_record = GetSData();
+    Tarnwire::TimeTool::WaitFor(kVerdictTime, [self = engine::Ref(*this)] {
+        if (!self || !std::exchange(self->awaits_verdict, false) || !self->IsSpawned()) return;
         self->is_gone = false;
-        SaveData::Get()->ClearRemovedObject(self->GetUID());
-        if (record) SaveData::Get()->dropped_items[record->uid] = record;
+        UndoTake(*SaveData::Get(), self->GetUID(), self->taken_record);
         engine::Live<Item>().Add(*self);
         engine::Live<Craftable>().Add(*self);
         self->NetObject()->UndoDestroy();
     });
+}
+
+// Still undecided, the object goes with its scene: the host changed scene before it took the item,
+// so the take never happened. Kept here, it would hide the item from this client when the host
+// brings it back.
+void Item::OnEnd() {
+    if (!std::exchange(awaits_verdict, false)) return;
+    if (SaveData* world = SaveData::Get()) UndoTake(*world, GetUID(), taken_record);
 }
 
 void Item::RemoveItem() {

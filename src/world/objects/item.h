@@ -68,6 +68,7 @@ private:
     void OnReady() override;
     void OnSpawn() override;
     void OnDespawn() override;
+    void OnEnd() override;
     void OnAnnounce() override;
     void OnUse(PlayerCharacter& character);
 
@@ -77,6 +78,9 @@ private:
     Tarnwire::NetworkActionHandler actions{this};
     engine::RoutineHandle collecting;
     bool is_gone = false;
+    /// A take this client foresaw, and what it removed from the world, until the host decides.
+    bool awaits_verdict = false;
+    std::shared_ptr<DroppedItemData> taken_record;
 };
 
 }  // namespace Thistlewake
