@@ -29,8 +29,12 @@ void Animator::Describe(Fields& fields) {
 
 void Animator::OnAttach() {
     if (!controller) return;
-    Local<AnimationSystem>().animators.Add(*this);
+    order = Local<AnimationSystem>().next_order++;
     Rebind();
+}
+
+void Animator::OnActivate() {
+    if (controller && !listed) Local<AnimationSystem>().Join(*this);
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
@@ -176,15 +180,44 @@ void Animator::PoseParts() {
     settled = phase >= 1 && weight >= 1;
 }
 
+void AnimationSystem::Join(Animator& animator) {
+    animator.listed = true;
+    arrivals.push_back({animator.order, animator});
+}
+
+void AnimationSystem::TakeArrivals() {
+    const auto earlier = [](const Entry& a, const Entry& b) { return a.order < b.order; };
+    std::ranges::sort(arrivals, earlier);
+    const auto middle = running.insert(running.end(), arrivals.begin(), arrivals.end());
+    std::inplace_merge(running.begin(), middle, running.end(), earlier);
+    arrivals.clear();
+}
+
 void AnimationSystem::OnAnimate() {
     const float seconds = FrameTime();
-    for (Animator& animator : animators) {
-        if (!animator.IsRunning()) continue;
+    // One made during the walk waits for the next frame. One that starts running again during the
+    // walk is reached if the walk has not passed it yet.
+    const std::uint64_t end = next_order;
+    TakeArrivals();
+    for (std::size_t i = 0; i < running.size(); ++i) {
+        Animator* animator = running[i].animator.Get();
+        if (!animator || animator->order >= end || !animator->IsRunning()) continue;
         Guarded("an animator", [&] {
-            animator.Advance(seconds);
-            if (poses_parts) animator.PoseParts();
+            animator->Advance(seconds);
+            if (poses_parts) animator->PoseParts();
         });
+        if (arrivals.empty()) continue;
+        const std::uint64_t passed = running[i].order;
+        TakeArrivals();
+        i = static_cast<std::size_t>(std::ranges::find(running, passed, &Entry::order) -
+                                     running.begin());
     }
+    std::erase_if(running, [](const Entry& entry) {
+        Animator* animator = entry.animator.Get();
+        if (animator && animator->IsRunning()) return false;
+        if (animator) animator->listed = false;
+        return true;
+    });
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,7 @@ private:
     };
 
     void OnAttach() override;
+    void OnActivate() override;
     void Advance(float seconds);
     void TakeTransition();
     void Enter(std::size_t state, float blend_seconds);
@@ -57,6 +59,8 @@ private:
 
     std::vector<float> values;     ///< One for each parameter.
     std::vector<BoundPart> parts;  ///< Stays empty until the first pose.
+    std::uint64_t order = 0;       ///< Its place among the runtime's animators.
+    bool listed = false;           ///< Its system walks it.
     std::size_t current = 0;
     float phase = 0;  ///< How much of the state has played, in 0..1.
     float blend_length = 0;
@@ -65,7 +69,8 @@ private:
     bool settled = false;  ///< The parts show the last pose of a state that has played out.
 };
 
-/// Runs every animator once a frame.
+/// Runs every running animator once a frame, in the order in which they were made. One that is
+/// switched off, or whose object is, drops out of the walk and costs nothing until it runs again.
 class AnimationSystem final : public System {
 public:
     /// Whatever draws switches this on. Without it states and events go on, but no part moves.
@@ -74,9 +79,19 @@ public:
 private:
     friend class Animator;
 
-    void OnAnimate() override;
+    struct Entry {
+        std::uint64_t order;
+        Ref<Animator> animator;
+    };
 
-    LiveList<Animator> animators;
+    void OnAnimate() override;
+    void Join(Animator& animator);
+    /// Moves the ones that joined into `running`.
+    void TakeArrivals();
+
+    std::vector<Entry> running;  ///< By order; may hold some that have stopped since.
+    std::vector<Entry> arrivals;
+    std::uint64_t next_order = 0;
 };
 
 }  // namespace engine

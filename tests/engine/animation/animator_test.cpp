@@ -28,6 +28,20 @@ public:
     std::vector<std::string> notes;
 };
 
+/// Switches on the object named by its event.
+class Waker : public Component {
+public:
+    void Describe(Fields& fields) override {
+        fields.Operation("Wake", [](const std::string& name) {
+            Scene::Current().FindObject(name)->SetActive(true);
+        });
+    }
+};
+
+constexpr std::string_view kWaker = R"({
+  "states": {"Ring": {"loop": true, "events": [[0, "Wake", "Sleeper"]]}}
+})";
+
 constexpr std::string_view kPuppet = R"({
   "parameters": {"Move": "Bool", "Pace": "Float", "Mood": "Int", "Entries": "Int",
                  "Wave": "Trigger", "Stumble": "Trigger", "Death": "Trigger"},
@@ -181,6 +195,51 @@ TEST_F(AnimatorTest, WithoutDrawingStatesRunButNoPartMoves) {
     Local<AnimationSystem>().poses_parts = true;
     devices.Step(2);
     EXPECT_EQ(leg.LocalPosition(), (Vec3{0, 2, 0}));
+}
+
+TEST_F(AnimatorTest, PausesWhileItsObjectIsOffAndGoesOnWhereItStopped) {
+    animator->SetBool("Move", true);
+    devices.Step(2);
+    puppet.SetActive(false);
+    animator->SetBool("Move", false);
+    animator->SetInteger("Mood", -1);
+    const Vec3 frozen = leg.LocalPosition();
+    EXPECT_EQ(StateAfter(5), "Walk");
+    EXPECT_EQ(leg.LocalPosition(), frozen);
+    EXPECT_EQ(recorder.notes.size(), 1u);
+    puppet.SetActive(true);
+    EXPECT_EQ(StateAfter(1), "Sulk");
+}
+
+// Woken during the walk, an animator made after the one that woke it still plays that frame; one
+// made before it waits for the next.
+TEST_F(AnimatorTest, OneWokenByAnotherPlaysInItsTurn) {
+    device.WriteAsset("animations/waker", kWaker);
+    for (const bool sleeper_first : {false, true}) {
+        SCOPED_TRACE(sleeper_first);
+        const auto make_sleeper = [&] {
+            SceneObject& object = NewObject("Sleeper");
+            Animator& sleeper = object.Add<Animator>(
+                [](Animator& a) { a.controller = &Load<AnimatorController>("animations/puppet"); });
+            sleeper.SetBool("Move", true);
+            object.SetActive(false);
+            return &sleeper;
+        };
+        Animator* sleeper = sleeper_first ? make_sleeper() : nullptr;
+        SceneObject& ringer = NewObject("Ringer");
+        ringer.Add<Waker>();
+        ringer.Add<Animator>(
+            [](Animator& a) { a.controller = &Load<AnimatorController>("animations/waker"); });
+        if (!sleeper) sleeper = make_sleeper();
+
+        devices.Step();
+        EXPECT_TRUE(sleeper->Object().IsActive());
+        EXPECT_EQ(sleeper->StateName(), sleeper_first ? "Idle" : "Walk");
+        devices.Step();
+        EXPECT_EQ(sleeper->StateName(), "Walk");
+        ringer.DestroyNow();
+        sleeper->Object().DestroyNow();
+    }
 }
 
 TEST(AnimationTrackTest, SamplesBetweenKeys) {
