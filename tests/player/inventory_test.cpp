@@ -330,34 +330,45 @@ TEST_F(SharedItemsTest, AScrambleOfMovesDropsAndTakesNeitherDoublesNorLoses) {
     EXPECT_EQ(host.device(TakeStock), stock);
 }
 
-TEST(ScenePickUpTest, APickUpThatAChangeOfSceneCutsShortLeavesTheItemForEveryone) {
-    test::Game game{test::kBadLink};
-    const std::string glade = game.Stage(
-        R"({"Stick": {"extends": "templates/items/stick", "position": [0, 0, 1.5]}})", "Glade");
-    const std::string elsewhere = game.Stage("{}", "Elsewhere");
-    test::Player host{game, game.Host(glade)};
-    test::Player guest{game, game.Join()};
-    host.PlaceAt({3, 0, 0});
-    guest.PlaceAt({0, 0, 0});
-    const auto sticks = [] { return Item::GetAllOf(&Kind("stick")).size(); };
-    ASSERT_EQ(guest.device(sticks), 1u);
+// A guest pockets a stick at once and waits for the host's word. The host either takes it, or
+// changes scene before it hears of the take; when the host brings the scene back, both agree.
+TEST(ScenePickUpTest, APickUpIsKeptOrGivenBackAcrossAChangeOfScene) {
+    for (const bool host_hears : {true, false}) {
+        SCOPED_TRACE(host_hears ? "the host takes it" : "the change of scene cuts it short");
+        test::Game game{test::kBadLink};
+        const std::string glade = game.Stage(
+            R"({"Stick": {"extends": "templates/items/stick", "position": [0, 0, 1.5]}})", "Glade");
+        const std::string elsewhere = game.Stage("{}", "Elsewhere");
+        test::Player host{game, game.Host(glade)};
+        test::Player guest{game, game.Join()};
+        host.PlaceAt({3, 0, 0});
+        guest.PlaceAt({0, 0, 0});
+        const auto sticks = [] { return Item::GetAllOf(&Kind("stick")).size(); };
+        ASSERT_EQ(guest.device(sticks), 1u);
 
-    // The guest pockets the stick at once; the host changes scene before it hears of the take.
-    host.device.frozen = true;
-    guest.TapOn({0, 0.1f, 1.5f});
-    ASSERT_TRUE(game.RunUntil([&] { return guest.Count("stick") == 1; }, 3));
-    host.device([&] { TheGame::GoToScene(elsewhere, ""); });
-    host.device.frozen = false;
-    game.WaitUntilReady();
-    game.Run(4);  // longer than a guest waits for the host's word on a take
-    host.device([&] { TheGame::GoToScene(glade, ""); });
-    game.WaitUntilReady();
-    game.Run(2);
+        host.device.frozen = !host_hears;
+        guest.TapOn({0, 0.1f, 1.5f});
+        ASSERT_TRUE(game.RunUntil([&] { return guest.Count("stick") == 1; }, 3));
+        if (host_hears) {
+            ASSERT_TRUE(game.RunUntil([&] { return host.device(sticks) == 0; }, 3));
+            game.Run(1);  // and the guest hears of it
+        }
+        host.device([&] { TheGame::GoToScene(elsewhere, ""); });
+        host.device.frozen = false;
+        game.WaitUntilReady();
+        game.Run(4);  // longer than a guest waits for the host's word on a take
+        host.device([&] { TheGame::GoToScene(glade, ""); });
+        game.WaitUntilReady();
+        game.Run(2);
 
-    test::ExpectPeersAgree(game);
-    EXPECT_EQ(host.device(sticks), 1u);
-    EXPECT_EQ(guest.device(sticks), 1u);
-    EXPECT_EQ(guest.Count("stick") + host.Count("stick"), 0);
+        test::ExpectPeersAgree(game);
+        const std::size_t lying = host_hears ? 0 : 1;
+        EXPECT_EQ(host.device(sticks), lying);
+        EXPECT_EQ(guest.device(sticks), lying);
+        EXPECT_EQ(guest.Count("stick") + host.Count("stick"), 1 - static_cast<int>(lying));
+        const auto removed = [] { return SaveData::Get()->removed_objects.size(); };
+        EXPECT_EQ(guest.device(removed), host.device(removed)) << "the guest's copy of the world";
+    }
 }
 
 }  // namespace
