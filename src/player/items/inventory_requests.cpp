@@ -50,18 +50,16 @@ void PlayerCharacterInventory::RegisterRequests() {
 }
 
 void PlayerCharacterInventory::TakeItem(Item* item) {
-    if (!IsOwner() || !item || character->IsBusy()) return;
-    // The take is still sent, and refused by every peer alike; the player learns why.
-    if (!GetValidInventory(item->data, item->quantity)) {
-        TipsEnergy::Warn(*character, "The pockets are full");
-    }
-    actions.Trigger(ActionType::Take, item);
+    if (IsOwner() && item && !character->IsBusy()) actions.Trigger(ActionType::Take, item);
 }
 
 void PlayerCharacterInventory::DoTakeItem(Item* item) {
     if (!item || item->IsGone() || character->IsBusy()) return RefuseTake();
     const InventoryPtr inventory = GetValidInventory(item->data, item->quantity);
-    if (!inventory) return RefuseTake();
+    if (!inventory) {
+        TipsEnergy::Warn(*character, "The pockets are full");
+        return RefuseTake();
+    }
 
     character->FaceTorward(item->Position());
     character->StopMove();
