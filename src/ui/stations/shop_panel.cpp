@@ -152,9 +152,8 @@ void ShopPanel::DescribeSelection() {
     desc->text = item.desc;
     buy_cost->text = std::to_string(price);
     button_text->text = sells ? "出售" : "购买";
-    button->interactable = sells ? price > 0 && shop->CanSell(item) &&
-                                       ShopNPC::GetSaleSlot(*current_player->GetInventoryData(),
-                                                            item) != InventoryData::kNoSlot
+    const InventoryData& pockets = *current_player->GetInventoryData();
+    button->interactable = sells ? shop->GetSaleSlot(pockets, item) != InventoryData::kNoSlot
                                  : price <= current_player->GetSData()->gold;
 }
 

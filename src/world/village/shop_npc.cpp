@@ -79,7 +79,8 @@ bool ShopNPC::IsForSale(const InventoryItemData& stack) {
     return !inside || inside->items.empty();
 }
 
-int ShopNPC::GetSaleSlot(const InventoryData& pockets, const ItemData& item) {
+int ShopNPC::GetSaleSlot(const InventoryData& pockets, const ItemData& item) const {
+    if (item.sell_cost <= 0 || !CanSell(item)) return InventoryData::kNoSlot;
     for (const auto& [slot, stack] : pockets.items) {
         if (stack->item_id == item.id && stack->quantity > 0 && IsForSale(*stack)) return slot;
     }
@@ -101,14 +102,12 @@ void ShopNPC::DoBuy(const ShopTradeData& trade) {
 void ShopNPC::DoSell(const ShopTradeData& trade) {
     const PlayerCharacter* player = PlayerCharacter::Get(trade.player_id);
     const ItemData* item = trade.item.Get<ItemData>();
-    if (!player || !item || item->sell_cost <= 0 || !CanSell(*item)) return;
+    if (!player || !item) return;
     const InventoryPtr pockets = player->GetInventoryData();
     int& gold = player->GetSData()->gold;
     const int slot = GetSaleSlot(*pockets, *item);
-    if (slot == InventoryData::kNoSlot ||
-        gold > std::numeric_limits<int>::max() - item->sell_cost) {
+    if (slot == InventoryData::kNoSlot || gold > std::numeric_limits<int>::max() - item->sell_cost)
         return;
-    }
 
     gold += item->sell_cost;
     pockets->RemoveItemAt(slot, 1);

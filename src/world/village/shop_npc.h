@@ -39,8 +39,8 @@ public:
     bool CanSell(const ItemData& item) const;
     /// A bag that still holds things is not for sale: what is inside would go with it.
     static bool IsForSale(const InventoryItemData& stack);
-    /// The pocket from which a unit of the item is sold, or InventoryData::kNoSlot.
-    static int GetSaleSlot(const InventoryData& pockets, const ItemData& item);
+    /// The pocket from which the shop would buy a unit of the item, or InventoryData::kNoSlot.
+    int GetSaleSlot(const InventoryData& pockets, const ItemData& item) const;
 
 private:
     void OnSpawn() override;
