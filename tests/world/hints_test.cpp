@@ -31,7 +31,13 @@ protected:
             "Oak": "templates/nature/oak",
             "Bench": {"extends": "templates/constructions/workbench", "position": [0, 0, -6]},
             "Cairn": {"extends": "templates/nature/rock", "position": [-4, 0, -6],
-                      "components": {"Destructible": {"target_team": "Ally"}}}})");
+                      "components": {"Destructible": {"target_team": "Ally"}}},
+            "Milestone": {"extends": "templates/nature/rock", "position": [-6, 0, -10],
+                          "components": {"Destructible": {"target_team": "CantAttack"}}},
+            "Spring": {"extends": "templates/nature/rock", "position": [6, 0, -10],
+                       "components": {"Selectable": {"actions": [
+                           "data/actions/attack", "data/actions/drink_pond"]}}},
+            "AppleTree": {"extends": "templates/nature/apple_tree", "position": [0, 0, -12]}})");
     }
 
     engine::Vec2 SlotOnScreen(std::string_view item_id) {
@@ -137,6 +143,9 @@ TEST_F(WorldHints, ATreeTappedWithBareHandsSaysWhichToolItTakes) {
     EXPECT_FALSE(warned_after(interact("Bench"))) << "a bench is used, not felled, with bare hands";
     EXPECT_FALSE(warned_after(interact("Cairn")))
         << "what is kept is not shown as a thing to break";
+    EXPECT_FALSE(warned_after(interact("Milestone"))) << "nor what nothing breaks";
+    EXPECT_FALSE(warned_after(interact("AppleTree"))) << "its fruit is picked with bare hands";
+    EXPECT_FALSE(warned_after(interact("Spring"))) << "it offers a drink meanwhile";
 
     guest->Equip("axe");
     guest->TapOn(kTrunk);
