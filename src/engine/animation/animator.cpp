@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/animation/animator_controller.h"
+#include "engine/base/merge_in_order.h"
 
 namespace engine {
 namespace {
@@ -185,20 +186,12 @@ void AnimationSystem::Join(Animator& animator) {
     arrivals.push_back({animator.order, animator});
 }
 
-void AnimationSystem::TakeArrivals() {
-    const auto earlier = [](const Entry& a, const Entry& b) { return a.order < b.order; };
-    std::ranges::sort(arrivals, earlier);
-    const auto middle = running.insert(running.end(), arrivals.begin(), arrivals.end());
-    std::inplace_merge(running.begin(), middle, running.end(), earlier);
-    arrivals.clear();
-}
-
 void AnimationSystem::OnAnimate() {
     const float seconds = FrameTime();
     // One made during the walk waits for the next frame. One that starts running again during the
     // walk is reached if the walk has not passed it yet.
     const std::uint64_t end = next_order;
-    TakeArrivals();
+    MergeInOrder(running, arrivals);
     for (std::size_t i = 0; i < running.size(); ++i) {
         Animator* animator = running[i].animator.Get();
         if (!animator || animator->order >= end || !animator->IsRunning()) continue;
@@ -208,7 +201,7 @@ void AnimationSystem::OnAnimate() {
         });
         if (arrivals.empty()) continue;
         const std::uint64_t passed = running[i].order;
-        TakeArrivals();
+        MergeInOrder(running, arrivals);
         i = static_cast<std::size_t>(std::ranges::find(running, passed, &Entry::order) -
                                      running.begin());
     }

@@ -86,11 +86,9 @@ private:
 
     void OnAnimate() override;
     void Join(Animator& animator);
-    /// Moves the ones that joined into `running`.
-    void TakeArrivals();
 
-    std::vector<Entry> running;  ///< By order; may hold some that have stopped since.
-    std::vector<Entry> arrivals;
+    std::vector<Entry> running;   ///< By order; may hold some that have stopped since.
+    std::vector<Entry> arrivals;  ///< Merged into `running` as the walk goes.
     std::uint64_t next_order = 0;
 };
 

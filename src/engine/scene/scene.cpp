@@ -4,6 +4,7 @@
 
 #include "engine/assets/asset.h"
 #include "engine/assets/object_template.h"
+#include "engine/base/merge_in_order.h"
 
 namespace engine {
 namespace {
@@ -78,14 +79,7 @@ void Scene::RunBegin() {
 
 void Scene::Run(CallList& list) {
     std::vector<CallList::Entry>& entries = list.entries;
-    if (!list.arrivals.empty()) {
-        const auto earlier = [](const auto& a, const auto& b) { return a.order < b.order; };
-        std::sort(list.arrivals.begin(), list.arrivals.end(), earlier);
-        const auto middle =
-            entries.insert(entries.end(), list.arrivals.begin(), list.arrivals.end());
-        std::inplace_merge(entries.begin(), middle, entries.end(), earlier);
-        list.arrivals.clear();
-    }
+    MergeInOrder(entries, list.arrivals);
 
     // Whatever no longer wants the call drops out as the walk passes it.
     std::size_t kept = 0;
