@@ -36,7 +36,7 @@ public:
 class ActionTeleporter : public SAction {
 public:
     engine::Vec3 teleportDestination;
-    /// The destination is then taken from the scene's player spawn: where a player arrives.
+    /// `teleportDestination` is then measured from the scene's player spawn, where players arrive.
     bool from_spawn = false;
 
     void Describe(engine::Fields& fields) override;
