@@ -142,7 +142,7 @@ void ActionFish::DoAction(PlayerCharacter& character, Selectable& select) const 
     if (!character.EquipData()->HasItemInGroup(fishing_rod)) {
         return TipsEnergy::Warn(character, "没有装备鱼竿，无法进行钓鱼操作");
     }
-    // Before any energy is spent, and said: a cast without bait would catch nothing.
+    // Before any energy is spent: a cast without bait would catch nothing.
     if (bait && !character.Inventory().HasItem(bait)) {
         return TipsEnergy::Warn(character, "Nothing bites without bait: " + bait->title);
     }
