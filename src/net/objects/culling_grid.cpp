@@ -62,15 +62,18 @@ void CullingGrid::Remove(SNetworkOptimizer& optimizer) {
 }
 
 void CullingGrid::NoteMoved(SNetworkOptimizer& optimizer) {
-    if (!optimizer.culling.in_grid || std::exchange(optimizer.culling.moved, true)) return;
-    if (moved.size() == moved.capacity()) Compact(moved);
-    moved.emplace_back(optimizer);
+    Note(moved, optimizer.culling.moved, optimizer);
 }
 
 void CullingGrid::NoteOn(SNetworkOptimizer& optimizer) {
-    if (!optimizer.culling.in_grid || std::exchange(optimizer.culling.listed_on, true)) return;
-    if (on.size() == on.capacity()) Compact(on);
-    on.emplace_back(optimizer);
+    Note(on, optimizer.culling.listed_on, optimizer);
+}
+
+void CullingGrid::Note(std::vector<engine::Ref<SNetworkOptimizer>>& list, bool& listed,
+                       SNetworkOptimizer& optimizer) {
+    if (!optimizer.culling.in_grid || std::exchange(listed, true)) return;
+    if (list.size() == list.capacity()) Compact(list);
+    list.emplace_back(optimizer);
 }
 
 const std::vector<CullingGrid::Candidate>& CullingGrid::Candidates(

@@ -63,6 +63,9 @@ private:
     void Unfile(SNetworkOptimizer& optimizer);
     void Gather(const Shelf& shelf, engine::Vec3 player);
     void Take(SNetworkOptimizer& optimizer);
+    /// Puts the object on `list` once, until `listed` is cleared again.
+    static void Note(std::vector<engine::Ref<SNetworkOptimizer>>& list, bool& listed,
+                     SNetworkOptimizer& optimizer);
     static void Compact(std::vector<engine::Ref<SNetworkOptimizer>>& list);
 
     std::vector<Shelf> shelves;
