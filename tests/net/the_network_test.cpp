@@ -388,6 +388,27 @@ TEST_F(Network, CullingDecidesForEveryObjectAsIfItMeasuredThemAll) {
     }
 }
 
+// However far the players are, a range beyond the farthest player that counts keeps its object on.
+TEST_F(Network, CullingKeepsOnWhatReachesBeyondEveryPlayer) {
+    const Peer& host = game.Open();
+    ASSERT_TRUE(game.Settle());
+    host.device.Use();
+    engine::NewObject("Walker").Add<SNetworkPlayer>();
+    for (const SNetworkPlayer& player : SNetworkPlayer::GetAll()) {
+        ASSERT_LT(player.GetPos().SqrLength(), 10 * 10);
+    }
+    auto& optimizer = host.Spawn("net/shrub", {1500, 0, 0}).Require<SNetworkOptimizer>();
+    optimizer.active_range = 5000;
+    devices.Run(0.6);
+    host.device.Use();
+    optimizer.SetActive(false);
+
+    devices.Run(0.6);
+    host.device.Use();
+    EXPECT_TRUE(optimizer.IsActive());
+    EXPECT_TRUE(optimizer.NetObject()->IsSpawned());
+}
+
 TEST_F(Network, BehavioursAreNumberedDepthFirstButNotOnChildrenThatAreOff) {
     game.Add().device.WriteAsset("tree", R"({
         "components": {"NetProbe": {}, "SNetworkObject": {"network_id": 5}, "NetProbe#2": {}},

@@ -10,7 +10,8 @@ namespace {
 
 /// Ranges are rounded up to this, so that a few shelves hold everything.
 constexpr float kRangeStep = 10;
-/// A range beyond the distance at which no player counts keeps its object on anyway.
+/// A range this long may reach beyond the distance at which no player counts, and then keeps its
+/// object on wherever the players are. So such an object is filed as a stray.
 constexpr float kLongestReach = 1000;
 /// Beyond this an object is filed as a stray, and a player has every object looked at.
 constexpr float kFarthestFiled = 1e6f;
@@ -131,7 +132,8 @@ void CullingGrid::File(SNetworkOptimizer& optimizer) {
     auto& place = optimizer.culling;
     place.moved = false;
     const engine::Vec3 position = optimizer.GetPos();
-    if (!IsWithin(position, kFarthestFiled)) {
+    const float reach = ReachOf(optimizer.active_range);
+    if (!IsWithin(position, kFarthestFiled) || reach >= kLongestReach) {
         if (place.shelf == kStray) return;
         Unfile(optimizer);
         place.shelf = kStray;
@@ -139,7 +141,6 @@ void CullingGrid::File(SNetworkOptimizer& optimizer) {
         return;
     }
 
-    const float reach = ReachOf(optimizer.active_range);
     auto shelf = std::ranges::find(shelves, reach, &Shelf::reach);
     if (shelf == shelves.end()) shelf = shelves.insert(shelves.end(), Shelf{reach, {}});
     const int shelf_index = static_cast<int>(shelf - shelves.begin());

@@ -28,8 +28,9 @@ struct CullingPlace {
 /// world. An object that is off, has not moved and has no player within its range stays off: the
 /// pass looks only at the objects that are on and at those filed near a player.
 ///
-/// Objects are filed by their range, rounded up, in cells of half that size. An object that moved
-/// tells the grid, which files it again at the next pass.
+/// Objects are filed by their range, rounded up, in cells of half that size; one too far out or of
+/// too long a range is a stray, looked at in every pass. An object that moved tells the grid, which
+/// files it again at the next pass.
 class CullingGrid {
 public:
     void Add(SNetworkOptimizer& optimizer);
@@ -69,7 +70,7 @@ private:
     static void Compact(std::vector<engine::Ref<SNetworkOptimizer>>& list);
 
     std::vector<Shelf> shelves;
-    /// Too far out for a cell; looked at in every pass.
+    /// Too far out for a cell, or of a range too long for one; looked at in every pass.
     std::vector<engine::Ref<SNetworkOptimizer>> strays;
     std::vector<engine::Ref<SNetworkOptimizer>> moved;
     /// What came on since the last pass; what was on in it is among `looked_at`.
