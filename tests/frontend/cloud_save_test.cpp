@@ -10,8 +10,10 @@
 #include "engine/os/workers.h"
 #include "engine/scene/scene.h"
 #include "frontend/cloud/cloud_save_component.h"
+#include "frontend/lobby/lobby_panel.h"
 #include "frontend/menu/menu.h"
 #include "frontend/menu/save_on_exit.h"
+#include "player/player_character.h"
 #include "services/account.h"
 #include "services/cloud/cloud_client.h"
 #include "services/service_settings.h"
@@ -19,6 +21,7 @@
 #include "support/player.h"
 #include "support/services.h"
 #include "ui/panels/modal_panels.h"
+#include "ui/toolkit/black_panel.h"
 
 namespace Thistlewake {
 namespace {
@@ -69,13 +72,6 @@ protected:
         }
     }
 
-    test::Game game;
-    test::Device& device = game.Add();
-};
-
-/// With the services inside this process.
-class CloudSync : public CloudSave {
-protected:
     void PutInCloud(const std::string& name, const std::vector<uint8_t>& bytes,
                     const std::string& version) {
         engine::ReplaceFile(scratch / "upload", bytes);
@@ -93,6 +89,14 @@ protected:
         engine::Preferences::Get().SetInt(kWorld, world.versionCode);
     }
 
+    test::Game game;
+    test::Device& device = game.Add();
+    test::TempFolder scratch;
+};
+
+/// With the services inside this process.
+class CloudSync : public CloudSave {
+protected:
     /// Both sides hold the world of that day, under that version.
     void ExpectInStep(int version, int day) {
         const auto items = test::Await(game, services::CloudClient::ListAll({kNamespace}));
@@ -105,7 +109,6 @@ protected:
     }
 
     test::Services services{game};
-    test::TempFolder scratch;
 };
 
 TEST_F(CloudSync, ANewerWorldOfTheCloudIsMergedIntoTheLocalOne) {
@@ -144,6 +147,29 @@ TEST_F(CloudSync, AJoinByCodeWaitsUntilTheLastWorldIsMerged) {
     EXPECT_EQ(SaveData::ReadFromFile(kWorld)->day, 70);
     EXPECT_TRUE(user.Sees("Notice"));
     EXPECT_FALSE(ConnectingPanel::Get()->IsVisible());
+}
+
+TEST_F(CloudSync, PlayOnlineWaitsUntilTheWorldsAreMerged) {
+    PutInCloud(MakeWorld(7, 70, "cloud"));
+    PutOnDevice(MakeWorld(5, 50, "local"));
+    auto hold = device.log->HoldOtherThreadsAt("[Menu.HandleCloudSaveDownloaded]");
+    device.log->Clear();
+    device.Restart();
+    test::MenuUser user(game, device);
+    ASSERT_TRUE(game.RunInRealTimeUntil([&] { return device.log->IsHoldingThread(); }));
+
+    user.Tap("Play online");
+    game.Run(3);
+    ASSERT_FALSE(LobbyPanel::Get());  // where the old world could be opened
+    EXPECT_TRUE(BlackPanel::Get()->IsVisible());
+
+    hold.reset();
+    ASSERT_TRUE(game.RunInRealTimeUntil([] { return LobbyPanel::Get() != nullptr; }));
+    ASSERT_TRUE(game.RunInRealTimeUntil([&] { return user.Sees("Rooms/New"); }));
+    user.Choose("Rooms/New");
+    user.Tap("Room/Start");
+    ASSERT_TRUE(game.RunInRealTimeUntil([] { return PlayerCharacter::GetSelf() != nullptr; }));
+    EXPECT_EQ(SaveData::Get()->day, 70);
 }
 
 TEST_F(CloudSync, WhatWasPlayedOfflineIsKeptAndUploaded) {
@@ -224,6 +250,35 @@ TEST_F(CloudSave, AServiceThatDoesNotAnswerDoesNotHoldTheMenu) {
     user.Tap("Play");
     game.Run(0.3);
     EXPECT_TRUE(user.Sees("Create world"));
+    service.process.Kill();
+}
+
+TEST_F(CloudSave, AWorldOpensOnlyOnceItsNewerCopyHasArrived) {
+    test::TempFolder home;
+    test::Program service("thistlewake-services", {"-port=0", "-relay-port=0"}, home);
+    const std::string url = engine::Format("http://127.0.0.1:{}", service.PortAfter("HTTP port "));
+    game.onStart.Subscribe([&](test::Device&) { services::SetServiceUrl(url); });
+    services::SetServiceUrl(url);
+    PutInCloud(MakeWorld(7, 70, "cloud"));
+    PutOnDevice(MakeWorld(5, 50, "local"));
+    device.log->Clear();
+    device.Restart();
+
+    ASSERT_TRUE(engine::Scene::Current().LoadNow("Menu1"));
+    WaitForLog("Found 1 cloud saves");
+    kill(service.process.Id(), SIGSTOP);  // the download that comes next has no answer for now
+    // The curtain goes up after a while, and the menu can be used.
+    ASSERT_TRUE(game.RunInRealTimeUntil([] { return BlackPanel::Get()->IsFullyHidden(); }));
+    test::User user(game, device);
+    user.Tap("Play");
+    game.Run(0.3);
+    user.Tap("Continue");
+    game.Run(3);
+    EXPECT_FALSE(PlayerCharacter::GetSelf());
+
+    kill(service.process.Id(), SIGCONT);
+    ASSERT_TRUE(game.RunInRealTimeUntil([] { return PlayerCharacter::GetSelf() != nullptr; }));
+    EXPECT_EQ(SaveData::Get()->day, 70);
     service.process.Kill();
 }
 

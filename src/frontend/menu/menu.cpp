@@ -18,6 +18,7 @@
 #include "frontend/lobby/room_trouble.h"
 #include "frontend/menu/character_display.h"
 #include "frontend/menu/launch_options.h"
+#include "frontend/menu/menu_scene.h"
 #include "net/the_network.h"
 #include "ui/panels/modal_panels.h"
 #include "ui/toolkit/black_panel.h"
@@ -89,6 +90,7 @@ void Menu::Describe(engine::Fields& fields) {
     fields.Operation("OnClickCreate", this, &Menu::OnClickCreate);
     fields.Operation("OnClickLoad", this, &Menu::OnClickLoad);
     fields.Operation("OnClickJoin", this, &Menu::OnClickJoin);
+    fields.Operation("OnClickGoToLobby", this, &Menu::OnClickGoToLobby);
     fields.Operation("OnIPEndEdit", this, &Menu::OnIPEndEdit);
 }
 
@@ -260,7 +262,7 @@ void Menu::OnClickCreate() {
         engine::LogInfo("Save file already exists");
     }
     Remember(user.empty() ? character_id : user, character_id);
-    StartRoutine(Host(user, character_id, [name] {
+    StartRoutine(Host(user, character_id, name, [name] {
         const std::string& scene = GameData::Get()->defaultScene;
         return SceneNav::DoSceneExist(scene) && TheGame::NewGame(name, scene);
     }));
@@ -272,7 +274,7 @@ void Menu::OnClickLoad() {
     if (is_leaving || !HasAnyWorld() || character_id.empty()) return;
     if (!SaveSystem::IsValidFilename(name)) return;
     Remember(load_user->text, character_id);
-    StartRoutine(Host(load_user->text, character_id, [name] { return TheGame::Load(name); }));
+    StartRoutine(Host(load_user->text, character_id, name, [name] { return TheGame::Load(name); }));
 }
 
 void Menu::OnClickJoin() {
@@ -282,6 +284,18 @@ void Menu::OnClickJoin() {
     StartRoutine(JoinRoom(join_user->text, character_id, join_host->text));
 }
 
+void Menu::OnClickGoToLobby() {
+    if (!is_leaving) StartRoutine(GoToLobby());
+}
+
+// The lobby opens any of these worlds, and the guest brings the last one.
+engine::Routine Menu::GoToLobby() {
+    Leave(*BlackPanel::Get());
+    co_await engine::Seconds(kFadeSeconds);
+    co_await UntilInStepWithCloud("");
+    MenuScene::GoToLobbyMenu();
+}
+
 void Menu::Leave(UIPanel& cover) {
     TheNetwork::Get()->Disconnect();
     is_leaving = true;
@@ -289,11 +303,11 @@ void Menu::Leave(UIPanel& cover) {
     cover.Show();
 }
 
-engine::Routine Menu::Host(std::string user, std::string character_id,
+engine::Routine Menu::Host(std::string user, std::string character_id, std::string world,
                            std::function<bool()> open_world) {
     Leave(*BlackPanel::Get());
     co_await engine::Seconds(kFadeSeconds);
-    while (is_merging) co_await engine::NextFrame();
+    co_await UntilInStepWithCloud(world);
 
     TheNetwork& network = *TheNetwork::Get();
     network.SetConnectionData(character_id, false);
@@ -309,7 +323,7 @@ engine::Routine Menu::JoinRoom(std::string user, std::string character_id, std::
     Leave(*ConnectingPanel::Get());
     co_await engine::Seconds(kFadeSeconds);
     // The guest brings the player of its last world, which a merge may be rewriting just now.
-    while (is_merging) co_await engine::NextFrame();
+    co_await UntilInStepWithCloud(SaveData::GetLastSave());
     TheNetwork& network = *TheNetwork::Get();
     network.SetConnectionData(character_id, false);
 
@@ -327,6 +341,7 @@ engine::Routine Menu::JoinRoom(std::string user, std::string character_id, std::
 
 engine::Routine Menu::JoinServer(ServerAddress server) {
     Leave(*ConnectingPanel::Get());
+    co_await UntilInStepWithCloud(SaveData::GetLastSave());
     TheNetwork& network = *TheNetwork::Get();
     network.SetConnectionData(join_character->GetSelectedValue(), false);
     network.JoinGame(join_user->text, server.host, server.port);

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/scene/component.h"
@@ -83,6 +84,8 @@ public:
     void OnClickGoToLoad();
     void OnClickGoToJoin();
     void OnClickGoToMain();
+    /// To the lobby's scene, once the worlds here are in step with the cloud's.
+    void OnClickGoToLobby();
 
     void OnClickCreate();
     void OnClickLoad();
@@ -103,10 +106,11 @@ private:
     void PreviewWorld();
     void ShowNotice(std::string line);
 
-    engine::Routine Host(std::string user, std::string character_id,
+    engine::Routine Host(std::string user, std::string character_id, std::string world,
                          std::function<bool()> open_world);
     engine::Routine JoinRoom(std::string user, std::string character_id, std::string code);
     engine::Routine JoinServer(ServerAddress server);
+    engine::Routine GoToLobby();
     void Leave(UIPanel& cover);
     /// Ends a start that has failed.
     void ComeBack(std::string why);
@@ -116,13 +120,19 @@ private:
     /// Lifts the curtain when the worlds are in step with the cloud's, or when that takes too long.
     engine::Routine SyncBehindCurtain();
     engine::Routine AttemptSyncCloudSaveInBackground();
+    /// Whether the cloud has nothing more to bring into that world, or into any when none is named.
+    bool IsInStepWithCloud(const std::string& world) const;
+    engine::Routine UntilInStepWithCloud(std::string world);
     engine::Routine Reconcile(const services::SaveItem& item);
     /// Runs on a worker.
     static void HandleCloudSaveDownloaded(const CloudSaveMergeTask& task,
                                           CloudSaveComponent& cloud);
 
     engine::Ref<CloudSaveComponent> cloudSaveComponent;
-    bool is_merging = false;
+    /// The cloud has been asked which worlds differ from the ones here.
+    bool has_compared = false;
+    /// Those that differ, until their copy from the cloud has been merged or has failed.
+    std::set<std::string> worlds_to_merge;
     std::map<std::string, std::string> world_summaries;  ///< by save name
     /// A game is being started, and a second click must not start another.
     bool is_leaving = false;

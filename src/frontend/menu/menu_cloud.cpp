@@ -61,10 +61,30 @@ engine::Routine Menu::AttemptSyncCloudSaveInBackground() {
     CloudSaveComponent& cloud = *cloudSaveComponent;
     while (cloud.IsInitializing()) co_await engine::NextFrame();
     if (cloud.HasAnyCloudSavesPendingSync()) {
-        for (const services::SaveItem& item : cloud.PendingSyncSaveItems())
+        for (const services::SaveItem& item : cloud.PendingSyncSaveItems()) {
+            worlds_to_merge.insert(item.name);
+        }
+    }
+    has_compared = true;
+    if (cloud.HasAnyCloudSavesPendingSync()) {
+        for (const services::SaveItem& item : cloud.PendingSyncSaveItems()) {
             co_await Reconcile(item);
+            worlds_to_merge.erase(item.name);
+        }
     }
     engine::Local<Reconciliation>().is_done = true;
+}
+
+// A world that is opened before its newer copy has been merged into it would be played from the
+// older file, and its next save would replace the cloud's copy.
+bool Menu::IsInStepWithCloud(const std::string& world) const {
+    if (!cloudSaveComponent || engine::Local<Reconciliation>().is_done) return true;
+    if (!has_compared) return false;  // any world may be about to change
+    return world.empty() ? worlds_to_merge.empty() : !worlds_to_merge.contains(world);
+}
+
+engine::Routine Menu::UntilInStepWithCloud(std::string world) {
+    while (!IsInStepWithCloud(world)) co_await engine::NextFrame();
 }
 
 engine::Routine Menu::Reconcile(const services::SaveItem& item) {
@@ -78,14 +98,11 @@ engine::Routine Menu::Reconcile(const services::SaveItem& item) {
     if (!download) co_return;
     download->filename = item.name;  // which was checked, unlike the one inside
 
-    // A world must not change on the disk under a game that is being started.
-    while (is_leaving) co_await engine::NextFrame();
-    is_merging = true;
+    // Whatever opens this world waits until the merge is done.
     const auto merge = engine::RunOnWorker([task = MakeMergeTask(download), &cloud] {
         engine::Guarded("merging a cloud save", [&] { HandleCloudSaveDownloaded(task, cloud); });
     });
     co_await merge;
-    is_merging = false;
     if (load_panel->IsVisible() && !is_leaving) OnClickGoToLoad();
 }
 
