@@ -24,6 +24,7 @@ Usage: thistlewake [options]
   -name=NAME       The name to play under.
   -join=HOST:PORT  Join the game or dedicated server at that address.
   -port=N          The UDP port on which to host, 7700 unless given; 0 takes a free one.
+  -services=URL    Where the rooms, codes, relay and cloud saves are, if not on this machine.
   -scene=NAME      Open a scene of assets/scenes directly, instead of the main menu.
   -width=N         The window's width, 1280 unless given.
   -height=N        The window's height, 720 unless given.
