@@ -183,9 +183,11 @@ TEST_F(MainMenu, ComesBackFromEveryStartThatFails) {
 TEST_F(MainMenu, JoinsTheServerOfTheCommandLineOnce) {
     const std::string address = game.AddressOf(game.Host());
     test::Device& guest = game.Add({"-join=" + address + ":7700", "-name=Bea"});
+    SaveData::SetLastSave(test::WriteWorld("Bea", "sage"));  // whom no screen asks to choose
     ASSERT_TRUE(engine::Scene::Current().LoadNow("Menu1"));
     ASSERT_TRUE(game.RunUntil([] { return PlayerCharacter::CountAll() == 2; }));
     EXPECT_EQ(PlayerCharacter::GetSelf()->GetSData()->username, "Bea");
+    EXPECT_EQ(PlayerCharacter::GetSelf()->GetSData()->character, "sage");
 
     test::User user(game, guest);
     game.Run(2);

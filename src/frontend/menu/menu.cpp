@@ -33,6 +33,8 @@ namespace {
 constexpr float kFadeSeconds = 1;
 /// Leaves room in a file name for the GUID and the extensions.
 constexpr size_t kLongestUserInSaveName = 128;
+/// A world's own player.
+constexpr int kHostPlayerId = 0;
 
 struct MenuStatics {
     std::optional<std::string> username;
@@ -50,6 +52,14 @@ std::string SummaryOf(const SaveData& world) {
                                    ? engine::Format("{} min", minutes)
                                    : engine::Format("{} h {} min", minutes / 60, minutes % 60);
     return engine::Format("Day {} · {} played", world.day, played);
+}
+
+/// Of the player of the last world, whom a guest brings along; empty when there is none.
+std::string HomeCharacter() {
+    const std::shared_ptr<SaveData> home = SaveData::ReadFromFile(SaveData::GetLastSave());
+    if (!home || !home->HasPlayerID(kHostPlayerId)) return "";
+    const std::string& id = home->GetPlayerCharacter(kHostPlayerId)->character;
+    return PlayerChoiceData::Get(id) ? id : "";
 }
 
 void Remember(std::string user, std::string character_id) {
@@ -342,8 +352,10 @@ engine::Routine Menu::JoinRoom(std::string user, std::string character_id, std::
 engine::Routine Menu::JoinServer(ServerAddress server) {
     Leave(*ConnectingPanel::Get());
     co_await UntilInStepWithCloud(SaveData::GetLastSave());
+    // No screen has asked whom to play, so the guest comes as in their own world.
+    const std::string home = HomeCharacter();
     TheNetwork& network = *TheNetwork::Get();
-    network.SetConnectionData(join_character->GetSelectedValue(), false);
+    network.SetConnectionData(home.empty() ? join_character->GetSelectedValue() : home, false);
     network.JoinGame(join_user->text, server.host, server.port);
     if (!network.IsActive()) co_return ComeBack(engine::Format("Could not find {}.", server.host));
     co_await Tarnwire::UntilTurnedAway();
