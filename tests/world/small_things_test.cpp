@@ -58,11 +58,13 @@ TEST_F(SmallThingsTest, ADoorIsTheSameForWhoeverUsesItWatchesOrJoinsLate) {
         }
     };
     expect_open(true);
-    guest->HoldKey(engine::Key::W, 0.7);
-    EXPECT_GT((*guest)->Position().z, -3.5f);
+    // A tap through the open doorway walks through it, and leaves it open.
+    guest->TapOn({2, 0, -1});
+    game.Run(4);
+    EXPECT_GT((*guest)->Position().z, -2.5f);
+    expect_open(true);
 
-    game.Run(1);
-    guest->TapOn({2, 1, -4});
+    guest->TapOn({1.21f, 1, -4.66f});  // the leaf, swung open
     game.Run(2);
     expect_open(false);
     guest->HoldKey(engine::Key::S, 1);

@@ -13,12 +13,18 @@ REGISTER_TYPE(Door);
 
 void Door::Describe(engine::Fields& fields) {
     fields("sound", sound);
+    fields("open_center", open_center);
+    fields("open_size", open_size);
 }
 
 void Door::OnCreate() {
     SNetworkBehaviour::OnCreate();
     animator = Object().FindInChildren<engine::Animator>();
     collide = Object().FindInChildren<engine::Collider>();
+    if (const auto* box = dynamic_cast<const engine::BoxCollider*>(collide.Get())) {
+        shut_center = box->Center();
+        shut_size = box->Size();
+    }
     Require<Selectable>().onUse.Subscribe(*this, &Door::OnUse);
 }
 
@@ -29,6 +35,11 @@ void Door::OnUse(PlayerCharacter& character) {
 
 void Door::OnFlagChanged() {
     if (collide) collide->SetTrigger(IsOpened());
+    auto* box = dynamic_cast<engine::BoxCollider*>(collide.Get());
+    if (box && open_size != engine::Vec3{}) {
+        box->SetCenter(IsOpened() ? open_center : shut_center);
+        box->SetSize(IsOpened() ? open_size : shut_size);
+    }
     if (animator) animator->SetBool("Open", IsOpened());
     TheAudio::SFX3D("door", sound, Position());
 }

@@ -5,6 +5,7 @@
 namespace engine {
 class Animator;
 class AudioClip;
+class BoxCollider;
 }  // namespace engine
 
 namespace Thistlewake {
@@ -15,6 +16,11 @@ class PlayerCharacter;
 class Door : public SharedFlag {
 public:
     const engine::AudioClip* sound = nullptr;
+    /// Where the leaf stands once it has swung open, as a box in the door's own space. The box
+    /// follows it there, so that a tap through the open doorway reaches the floor or the thing
+    /// beyond instead of shutting the door. A zero size leaves the box in the doorway.
+    engine::Vec3 open_center;
+    engine::Vec3 open_size;
 
     void Describe(engine::Fields& fields) override;
 
@@ -27,6 +33,8 @@ private:
 
     engine::Ref<engine::Animator> animator;
     engine::Ref<engine::Collider> collide;
+    engine::Vec3 shut_center;
+    engine::Vec3 shut_size;
 };
 
 }  // namespace Thistlewake
