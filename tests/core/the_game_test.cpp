@@ -13,6 +13,7 @@
 #include "net/the_network.h"
 #include "player/player_character.h"
 #include "support/game.h"
+#include "ui/toolkit/black_panel.h"
 #include "world/building/construction.h"
 #include "world/objects/item.h"
 #include "world/objects/spawnable.h"
@@ -161,6 +162,17 @@ TEST_F(GameLoop, OneTransitionTakesEveryoneToTheNextScene) {
     EXPECT_EQ(guest(SceneNav::GetCurrentScene), "Cave");
     EXPECT_EQ(std::tie(World().scene, World().entry), std::tuple("Cave", "mouth"));
     EXPECT_FALSE(World().GetPlayerCharacter(5)->saved_pos);
+}
+
+TEST_F(GameLoop, ANewSceneIsCurtainedUntilItIsReady) {
+    const engine::Ref<TheGame> old_loop = TheGame::Get();
+    Loop().TransitionToScene("Cave", "mouth");
+    ASSERT_TRUE(game.RunUntil([&] { return !old_loop; }));
+    // The frame that changed scenes draws the new one before anything in it has begun.
+    ASSERT_TRUE(BlackPanel::Get());
+    EXPECT_TRUE(BlackPanel::Get()->IsFullyVisible());
+    game.WaitUntilReady();
+    EXPECT_TRUE(game.RunUntil([] { return BlackPanel::Get()->IsFullyHidden(); }, 2));
 }
 
 TEST_F(GameLoop, ARespawnWaitsForItsSceneThroughTravelAndReloading) {

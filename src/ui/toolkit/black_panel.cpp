@@ -15,6 +15,10 @@ void BlackPanel::OnCreate() {
     UIPanel::OnCreate();
     engine::Instance<BlackPanel>() = this;
     if (text) text->text.clear();
+    // A new scene is drawn once before anything in it has begun: the curtain is down by then, so
+    // that no half-made interface shows through. Whoever opens the scene lifts it.
+    canvas_group->blocks_pointer = true;
+    UIPanel::Show(true);
 }
 
 void BlackPanel::Show(bool instant) {

@@ -11,6 +11,7 @@ class Text;
 namespace Thistlewake {
 
 /// The curtain that covers a change of scene or day. It stops the pointer until it starts to lift.
+/// Unlike other panels it starts shown.
 class BlackPanel : public UIPanel {
 public:
     engine::Ref<engine::Text> text;
