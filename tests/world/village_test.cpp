@@ -312,6 +312,15 @@ TEST_F(VillageTest, AGuestEntersTheHouseClimbsTheLookoutAndSwims) {
     EXPECT_TRUE(me->player->IsSwimming());
 }
 
+TEST_F(VillageTest, ATapInsideThePenLeadsAGuestRoundToItsGap) {
+    StartIn("Village");
+    me->player.PlaceAt({-9, 0, -5});
+    me->player.TapOn({-13, 0, -4.5f});
+    game.Run(10);
+    const Vec3 at = Guest().Position();
+    EXPECT_TRUE(at.x > -20 && at.x < -10 && at.z > -8 && at.z < -2) << at.x << ", " << at.z;
+}
+
 TEST_F(VillageTest, TheWellInTheSquareQuenchesThirstAndFillsABowl) {
     StartIn("Village");
     constexpr Vec3 kWell{0, 1, 3.4f};
