@@ -4,6 +4,8 @@
 #include "core/data/item_data.h"
 #include "core/save/save_data.h"
 #include "engine/assets/object_template.h"
+#include "engine/graphics/material.h"
+#include "engine/graphics/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/widgets/controls.h"
 #include "player/survival/player_character_attribute.h"
@@ -252,6 +254,23 @@ TEST_F(VillageTest, TheGateTakesEveryoneThereAndBackAndBothPlacesStayAsLeft) {
     PassGateTo("Village", By::Tapping);
     EXPECT_EQ(count_chests(client, in_the_village), 1);
     EXPECT_EQ(Lying("coin"), coins_left);
+}
+
+TEST_F(VillageTest, TheGateRoofClearsTheViewOfWhoeverHasComeThroughIt) {
+    StartIn("Wilds");
+    const auto roof_is_see_through = [&] {
+        client->Use();
+        const engine::SceneObject* gate = engine::Scene::Current().FindObject("Gate");
+        return gate->Find<engine::MeshRenderer>()->GetMaterial().IsBlended();
+    };
+    PassGateTo("Village");
+    EXPECT_TRUE(roof_is_see_through()) << "it stands between the camera and the newcomer";
+    me->HoldKey(engine::Key::W, 2);
+    game.Run(0.5);
+    EXPECT_FALSE(roof_is_see_through()) << "from the square it is in plain view again";
+
+    PassGateTo("Wilds");
+    EXPECT_FALSE(roof_is_see_through()) << "on this side it lies ahead, not in the way";
 }
 
 TEST_F(VillageTest, TheHomestoneTakesAPlayerBackToWhereTheyArrived) {
