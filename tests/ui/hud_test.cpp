@@ -6,12 +6,16 @@
 #include "core/save/save_data.h"
 #include "core/save/setting_data.h"
 #include "engine/graphics/screen.h"
+#include "engine/physics/collider.h"
+#include "engine/scene/scene.h"
 #include "engine/widgets/graphic.h"
+#include "engine/widgets/placement.h"
 #include "net/the_network.h"
 #include "player/survival/player_character_attribute.h"
 #include "player/survival/player_character_combat.h"
 #include "ui/hud/progress_bar.h"
 #include "ui/hud/time_clock_ui.h"
+#include "ui/hud/world_widgets.h"
 #include "ui/panels/modal_panels.h"
 #include "ui/panels/read_panels.h"
 #include "ui/player_ui.h"
@@ -175,6 +179,28 @@ TEST(Hud, TheButtonsPickUpAndAttack) {
     me.Touch("AttackButton");
     ASSERT_TRUE(game.RunUntil([&] { return me.Sees("hp_bar"); }, 3));
     EXPECT_LT(Shown<engine::Image>("hp_bar/Fill").fill_amount, 1);
+}
+
+TEST(Hud, AWoundedSmallCreaturesBarHangsJustOverItsHead) {
+    test::Game game;
+    test::Player me(game, game.Host(game.Stage(R"({
+        "Rabbit": {"extends": "templates/creatures/rabbit", "position": [-1.5, 0, 3]},
+        "Chick": {"extends": "templates/creatures/chick", "position": [1.5, 0, 3]}})")));
+    me.PlaceAt({0, 0, 0});
+    for (const char* name : {"Rabbit", "Chick"}) {
+        SCOPED_TRACE(name);
+        engine::SceneObject& creature = *engine::Scene::Current().FindObject(name);
+        creature.Require<Destructible>().TakeDamage(1);
+        game.Step(2);
+        const HPBar* bar = creature.FindInChildren<HPBar>();
+        ASSERT_TRUE(bar);
+        const engine::CapsuleCollider& body = creature.Require<engine::CapsuleCollider>();
+        const float top = body.Center().y + body.Height() / 2;
+        const float head = me.OnScreen(creature.Position() + engine::Vec3::Up() * top).y;
+        const float over_head = engine::PlacementOf(bar->Object()).ScreenRect().min.y - head;
+        EXPECT_GT(over_head, 0);
+        EXPECT_LT(over_head, 30) << "so high it is taken for something of the HUD";
+    }
 }
 
 TEST(Hud, APickupIntoFullPocketsSaysWhyNothingCame) {
