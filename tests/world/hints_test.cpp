@@ -37,13 +37,23 @@ protected:
             "Spring": {"extends": "templates/nature/rock", "position": [6, 0, -10],
                        "components": {"Selectable": {"actions": [
                            "data/actions/attack", "data/actions/drink_pond"]}}},
-            "AppleTree": {"extends": "templates/nature/apple_tree", "position": [0, 0, -12]}})");
+            "AppleTree": {"extends": "templates/nature/apple_tree", "position": [0, 0, -12]},
+            "Log": {"extends": "templates/nature/log", "position": [12, 0, -4], "rotation": -25}})");
     }
 
     engine::Vec2 SlotOnScreen(std::string_view item_id) {
         const int index = guest->SlotOf(item_id).slot;
         const ItemSlot* slot = ItemSlotPanel::Get(InventoryType::Inventory)->GetSlotByIndex(index);
         return slot->GetRect()->ScreenRect().Center();
+    }
+
+    static std::string ToolWarningTo(test::Player& player) {
+        return player.device([] {
+            for (const std::string& text : test::ShownTexts()) {
+                if (text.starts_with("You need to equip")) return text;
+            }
+            return std::string();
+        });
     }
 
     template <class FindPanel>
@@ -108,14 +118,7 @@ TEST_F(WorldHints, ATakenItemFliesToItsSlotUnlessThatIsEmpty) {
 
 TEST_F(WorldHints, ATreeTappedWithBareHandsSaysWhichToolItTakes) {
     constexpr engine::Vec3 kTrunk{0, 1, 0};
-    const auto warning_to = [](test::Player& player) {
-        return player.device([] {
-            for (const std::string& text : test::ShownTexts()) {
-                if (text.starts_with("You need to equip")) return text;
-            }
-            return std::string();
-        });
-    };
+    const auto warning_to = [](test::Player& player) { return ToolWarningTo(player); };
     /// Whether the guest is told of a tool within the time that it takes to walk there and act.
     const auto warned_after = [&](auto act) {
         act();
@@ -156,6 +159,14 @@ TEST_F(WorldHints, ATreeTappedWithBareHandsSaysWhichToolItTakes) {
         },
         5));
     EXPECT_EQ(warning_to(*guest), "");
+}
+
+TEST_F(WorldHints, SpaceByAFallenLogWalksToItAndSaysWhichToolItTakes) {
+    guest->PlaceAt({12, 0, -7.5f});
+    guest->Press(engine::Key::Space);
+    ASSERT_TRUE(game.RunUntil([&] { return !ToolWarningTo(*guest).empty(); }, 5));
+    EXPECT_EQ(ToolWarningTo(*guest), "You need to equip: Axe");
+    EXPECT_LT(Distance(guest->Avatar().Position(), {12, 0, -4}), 2.5f) << "it went there first";
 }
 
 TEST_F(WorldHints, PanelsOpenOnTheActingDeviceOnly) {
