@@ -10,6 +10,7 @@
 #include "core/save/save_data.h"
 #include "core/the_game.h"
 #include "engine/graphics/camera.h"
+#include "engine/navigation/nav_mesh_surface.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/scene.h"
 #include "player/controls/the_camera.h"
@@ -23,6 +24,7 @@
 #include "ui/stations/shop_panel.h"
 #include "world/building/construction.h"
 #include "world/building/trap.h"
+#include "world/creatures/animal_wild.h"
 #include "world/creatures/character.h"
 #include "world/creatures/pet.h"
 #include "world/environment/exit_zone.h"
@@ -110,17 +112,33 @@ protected:
         });
     }
 
-    /// Of W A S D, the one that walks most nearly that way, whichever way the view is turned.
-    engine::Key KeyToward(Vec3 way) {
-        const auto [front, right] = (*host)([] {
-            return std::pair{TheCamera::Get()->GetFacingFront(),
-                             TheCamera::Get()->GetFacingRight()};
+    /// A place where a wolf that roams about would see the player, as a newcomer learns to fear.
+    bool IsNearWolves(Vec3 place, float range = 18) {
+        return (*host)([&] {
+            return Character::GetAll().Nearest(place, range, [](const Character& it) {
+                const auto* wild = it.Object().Find<AnimalWild>();
+                return wild && !it.IsDead() &&
+                       (wild->behavior == AnimalBehavior::Aggressive ||
+                        wild->behavior == AnimalBehavior::VeryAggressive);
+            }) != nullptr;
         });
-        const std::pair<float, engine::Key> keys[] = {{Dot(way, front), engine::Key::W},
-                                                      {-Dot(way, front), engine::Key::S},
-                                                      {Dot(way, right), engine::Key::D},
-                                                      {-Dot(way, right), engine::Key::A}};
-        return std::ranges::max(keys, {}, &std::pair<float, engine::Key>::first).second;
+    }
+
+    /// Of W A S D, the one that walks most nearly that way, whichever way the view is turned, and
+    /// the way that it walks.
+    std::pair<engine::Key, Vec3> KeyToward(Vec3 way) {
+        const auto [front, right] = (*host)([] {
+            return std::pair{TheCamera::Get()->GetFacingFront().WithY(0).Normalized(),
+                             TheCamera::Get()->GetFacingRight().WithY(0).Normalized()};
+        });
+        const std::tuple<float, engine::Key, Vec3> keys[] = {
+            {Dot(way, front), engine::Key::W, front},
+            {-Dot(way, front), engine::Key::S, -front},
+            {Dot(way, right), engine::Key::D, right},
+            {-Dot(way, right), engine::Key::A, -right}};
+        const auto& best =
+            std::ranges::max(keys, {}, [](const auto& key) { return std::get<0>(key); });
+        return {std::get<1>(best), std::get<2>(best)};
     }
 
     /// Taps the ground a few steps at a time towards the place, as far as the screen shows.
@@ -132,7 +150,21 @@ protected:
     }
 
     bool TryWalkTo(Vec3 place, float within, int most_taps = 80) {
-        // A lake or a thicket that the straight way runs into is walked round.
+        if (TryWalkStraight(place, within, most_taps)) return true;
+        // Where the straight way fails, the player looks for the way that the land allows, as one
+        // walks round a lake rather than along its shore. The mesh knows no gates, though.
+        const engine::NavPath path = (*host)([&] { return engine::FindPath(Here(), place); });
+        const bool by_a_gate = std::ranges::adjacent_find(path.corners, [&](Vec3 a, Vec3 b) {
+                                   return PassesAGate(a, b);
+                               }) != path.corners.end();
+        for (std::size_t corner = 1; !by_a_gate && corner + 1 < path.corners.size(); ++corner) {
+            if (!TryWalkStraight(path.corners[corner], 3, most_taps)) break;
+        }
+        return TryWalkStraight(place, within, most_taps);
+    }
+
+    bool TryWalkStraight(Vec3 place, float within, int most_taps) {
+        // A thicket that the straight way runs into is walked round.
         static constexpr float kDetours[] = {0, 90, -90, 150, -150};
         int stuck = 0;
         Vec3 last = Here();
@@ -160,7 +192,10 @@ protected:
                 if (found) break;
             }
             if (!found) {  // no clear ground to tap in the thicket: walk on by the keys
-                me->HoldKey(KeyToward(way), 1);
+                const auto [key, heading] = KeyToward(way);
+                // A second of walking, with room to spare, must not end up in another scene.
+                if (PassesAGate(Here(), Here() + heading * 6)) continue;  // the next detour
+                me->HoldKey(key, 1);
                 continue;
             }
             me->player.TapOn(spot);
@@ -280,6 +315,11 @@ protected:
             });
             if (!item) return;
             const Vec3 at = item->Position() + Vec3{0, 0.1f, 0};
+            // What the pockets have no room for is left, as the game's warning says.
+            if (!Me().Inventory().CanTakeItem(item->data, item->quantity)) {
+                unreachable.push_back(at);
+                continue;
+            }
             if (!TryWalkTo(at, 4, 30)) {
                 unreachable.push_back(at);
                 continue;
@@ -359,7 +399,7 @@ protected:
     void Stash(Vec3 chest, const std::vector<std::string>& items) {
         ASSERT_TRUE(MenuAt(chest, "Chest/Slot1")) << "the chest did not open";
         for (const std::string& item : items) {
-            for (int slot = 1; slot <= 8 && Count(item) > 0; ++slot) {
+            for (int slot = 1; slot <= 15 && Count(item) > 0; ++slot) {
                 const std::string there = engine::Format("Chest/Slot{}", slot);
                 const std::string shown = me->Shown(there);
                 if (!shown.empty() && !shown.ends_with(" " + item)) continue;
@@ -401,6 +441,7 @@ protected:
     void GatherUntil(std::string_view item, int count, const std::function<void()>& act) {
         for (int tries = 0; tries < 40 && Count(item) < count; ++tries) {
             ASSERT_NO_FATAL_FAILURE(act());
+            ASSERT_FALSE(Me().IsDead()) << "killed while gathering " << item;
         }
         ASSERT_GE(Count(item), count)
             << "could not gather " << item << "; the pockets hold " << Holdings();
@@ -433,7 +474,8 @@ protected:
         // What lies far off is not spawned yet, but the player may well have seen it on the way.
         Selectable* target = Selectable::GetAll().Nearest(home, 200, [&](const Selectable& it) {
             return it.Object().IsActiveSelf() && accept(it) &&
-                   !PassesAGate(Here(), it.Position()) && !IsUnreachable(it.Position());
+                   !PassesAGate(Here(), it.Position()) && !IsUnreachable(it.Position()) &&
+                   !IsNearWolves(it.Position());
         });
         if (!target) throw std::runtime_error(engine::Format("no {} is in sight", what));
         const engine::Ref<engine::SceneObject> object(target->Object());
@@ -763,23 +805,69 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         EXPECT_GE(Count("carrot"), 1) << "the pockets hold " << Holdings();
 
         Equip("pickaxe");
-        ASSERT_NO_FATAL_FAILURE(GatherUntil("iron_ore", 2, [&] { Pick("OreRock"); }));
+        ASSERT_NO_FATAL_FAILURE(Drop({"hoe", "fiber"}));
         ASSERT_NO_FATAL_FAILURE(GatherUntil("stone", 10, [&] { Fell("rock"); }));
         Equip("axe");
         ASSERT_NO_FATAL_FAILURE(GatherUntil("wood", 2, [&] { Fell("tree"); }));
         const Vec3 furnace = Build("furnace", bench + Vec3{3, 0, -3}, bench);
-        const int ore = Count("iron_ore");
+        ASSERT_NO_FATAL_FAILURE(Drop({"stone"}));  // room for what an ore rock gives
+        Equip("pickaxe");
+        ASSERT_NO_FATAL_FAILURE(GatherUntil("iron_ore", 4, [&] { Pick("OreRock"); }));
+        // Two ores make a bar: two bars for a pot, and any more to sell.
         Approach(furnace);
-        me->Touch(Pocket("iron_ore"));
-        me->player.TapOn(furnace + Vec3{0, 0.5f, 0});
-        game.Run(3);
-        EXPECT_LT(Count("iron_ore"), ore) << "the furnace took no ore";
+        int bars = 0;
+        for (; bars < 3 && Count("iron_ore") >= 2; ++bars) {
+            const int ore = Count("iron_ore");
+            me->Touch(Pocket("iron_ore"));
+            me->player.TapOn(furnace + Vec3{0, 0.5f, 0});
+            game.Run(3);
+            ASSERT_EQ(Count("iron_ore"), ore - 2) << "the furnace took no ore";
+        }
         ASSERT_TRUE(
-            game.RunUntil([&] { return (*host)([] { return Lying("iron_bar"); }) > 0; }, 90))
+            game.RunUntil([&] { return (*host)([] { return Lying("iron_bar"); }) >= bars; }, 120))
             << "no iron came out";
         GatherAround(furnace);
-        EXPECT_GE(Count("iron_bar"), 1);
-        ASSERT_NO_FATAL_FAILURE(Drop({"stone", "iron_ore", "fiber", "hoe"}));
+        ASSERT_EQ(Count("iron_bar"), bars);
+        ASSERT_NO_FATAL_FAILURE(Drop({"stone", "iron_ore"}));
+        test::ExpectPeersAgree(game);
+    }
+    {
+        SCOPED_TRACE("4b: a pot, and a stew in it");
+        // The pockets are full by now: what is not needed for a while goes into the chest.
+        ASSERT_NO_FATAL_FAILURE(Stash(chest, {"bow", "arrow", "fish", "flint", "charcoal"}));
+        EXPECT_EQ(Count("bow") + Count("fish") + Count("flint"), 0) << "the chest is full";
+        ASSERT_NO_FATAL_FAILURE(GatherUntil("stick", 3, [&] { Pick("Bush"); }));
+        Equip("axe");
+        ASSERT_NO_FATAL_FAILURE(GatherUntil("wood", 1, [&] { Fell("tree"); }));
+        ASSERT_NO_FATAL_FAILURE(Craft("bowl"));
+        const Vec3 pot = Build("cooking_pot", bench + Vec3{-3, 0, -3}, bench);
+
+        host->Use();
+        const test::Shore shore = test::FindShore();
+        WalkTo(shore.position - shore.offshore * 1.5f, 2);
+        me->Touch(Pocket("bowl"));
+        me->player.TapOn(shore.position + shore.offshore * 2);
+        ASSERT_TRUE(game.RunUntil([&] { return Count("bowl_water") > 0; }, 6))
+            << "the bowl was not filled";
+
+        ASSERT_TRUE(MenuAt(pot, "Pot/Slot1")) << "the pot did not open";
+        int slot = 0;
+        for (const char* part : {"meat", "carrot", "bowl_water"}) {
+            me->Touch(Pocket(part));
+            me->Touch(engine::Format("Pot/Slot{}", ++slot));
+        }
+        game.Run(1);
+        me->Touch("Mix");
+        game.Run(1);
+        EXPECT_EQ(me->Shown("Pot/Result"), "1 stew");
+        me->Touch("Pot/Result");
+        me->Touch("Pot/Result");
+        game.Run(1);
+        ASSERT_EQ(Count("stew"), 1) << "the pockets hold " << Holdings();
+        if (me->Sees("Pot/Close")) me->Touch("Pot/Close");
+        const int bowls = Count("bowl");
+        Eat("stew");
+        EXPECT_EQ(Count("bowl"), bowls + 1) << "the bowl is left over";
         test::ExpectPeersAgree(game);
     }
     {
