@@ -124,6 +124,15 @@ protected:
         });
     }
 
+    /// A tapped spot is walked to by the way that the land allows, which may bend through a gate.
+    bool RoutePassesAGate(Vec3 from, Vec3 to) {
+        const engine::NavPath path = (*host)([&] { return engine::FindPath(from, to); });
+        if (path.corners.size() < 2) return PassesAGate(from, to);
+        return std::ranges::adjacent_find(path.corners, [&](Vec3 a, Vec3 b) {
+                   return PassesAGate(a, b);
+               }) != path.corners.end();
+    }
+
     /// Of W A S D, the one that walks most nearly that way, whichever way the view is turned, and
     /// the way that it walks.
     std::pair<engine::Key, Vec3> KeyToward(Vec3 way) {
@@ -152,11 +161,9 @@ protected:
     bool TryWalkTo(Vec3 place, float within, int most_taps = 80) {
         if (TryWalkStraight(place, within, most_taps)) return true;
         // Where the straight way fails, the player looks for the way that the land allows, as one
-        // walks round a lake rather than along its shore. The mesh knows no gates, though.
+        // walks round a lake rather than along its shore, though not through a gate.
         const engine::NavPath path = (*host)([&] { return engine::FindPath(Here(), place); });
-        const bool by_a_gate = std::ranges::adjacent_find(path.corners, [&](Vec3 a, Vec3 b) {
-                                   return PassesAGate(a, b);
-                               }) != path.corners.end();
+        const bool by_a_gate = RoutePassesAGate(Here(), place);
         for (std::size_t corner = 1; !by_a_gate && corner + 1 < path.corners.size(); ++corner) {
             if (!TryWalkStraight(path.corners[corner], 3, most_taps)) break;
         }
@@ -183,7 +190,8 @@ protected:
                     const float reach = std::min(left - within * 0.5f, stride);
                     const Vec3 step = Here() + aim * (reach / left);
                     const Vec3 free = (*host)([&] { return test::FindFreeSpot(step).WithY(0); });
-                    if (IsInPlainView(free) && !PassesAGate(Here(), free) && IsOnScreen(free)) {
+                    if (IsInPlainView(free) && IsOnScreen(free) &&
+                        !RoutePassesAGate(Here(), free)) {
                         spot = free;
                         found = true;
                         break;
@@ -871,6 +879,48 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         test::ExpectPeersAgree(game);
     }
     {
+        SCOPED_TRACE("4c: shards from a crystal rock, fused into a gem");
+        Equip("pickaxe");
+        ASSERT_NO_FATAL_FAILURE(GatherUntil("gem_shard", 3, [&] { Pick("CrystalRock"); }));
+        // The panel wants one shard in each slot, so the stack is split up first.
+        const auto biggest_pile = [&] {
+            return (*host)([&] {
+                int most = 0;
+                for (const auto& [slot, stack] : Me().GetInventoryData()->items) {
+                    if (stack->item_id == "gem_shard") most = std::max(most, stack->quantity);
+                }
+                return most;
+            });
+        };
+        for (int splits = 0; splits < 6 && biggest_pile() > 1; ++splits) {
+            me->LongPress(Pocket("gem_shard"));
+            me->Touch("Split");
+        }
+        ASSERT_EQ(biggest_pile(), 1) << "the pockets hold " << Holdings();
+        const int shards = Count("gem_shard");
+        me->LongPress(Pocket("gem_shard"));
+        me->Touch("Fuse");
+        for (int slot = 1; slot <= 3; ++slot) {
+            me->Touch(Pocket("gem_shard"));
+            me->Touch(engine::Format("Synthesis/Slot{}", slot));
+        }
+        EXPECT_EQ(Count("gem_shard"), shards - 3);
+        me->Touch("Synthesis/Fuse");
+        EXPECT_TRUE(me->Sees("A gem!"));
+        const GroupData& gems = engine::Load<GroupData>("data/groups/gem");
+        const auto gems_held = [&] {
+            return (*host)([&] { return Me().GetInventoryData()->CountItemInGroup(&gems); });
+        };
+        EXPECT_EQ(gems_held(), 0);
+        me->Touch("Synthesis/Slot1");
+        me->Touch(FreePocket());
+        EXPECT_EQ(gems_held(), 1) << "the gem is not in the pockets";
+        EXPECT_EQ(me->Shown("Synthesis/Slot2"), "") << "the shards were not used up";
+        me->Touch("Synthesis/Close");
+        EXPECT_FALSE(me->Sees("Synthesis/Slot1"));
+        test::ExpectPeersAgree(game);
+    }
+    {
         SCOPED_TRACE("5: a dog, a boar and a horse");
         host->Use();
         const Character* dog = Character::GetAll().Nearest(
@@ -907,6 +957,9 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         me->Touch("Get off");
         game.Run(2);
         EXPECT_FALSE(Me().IsRiding());
+        // What the ride brought to the edge of sight comes and goes as the rider turns about, and
+        // over the bad link the friend's copy of it follows some seconds later.
+        game.Run(5);
         test::ExpectPeersAgree(game);
     }
     {
