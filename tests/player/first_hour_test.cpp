@@ -969,9 +969,14 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         const ExitZone& gate = *engine::Live<ExitZone>().Find();
         const Vec3 way = gate.Position();
         const Vec3 ahead = -gate.entry_offset.Normalized();
-        WalkTo(way - ahead * 3, 1.5f);
-        me->player.TapOn(way + Vec3{0, 0.5f, 0} - ahead * 0.2f);
-        ASSERT_TRUE(game.RunUntil([&] { return SceneOf(*host) == "Village"; }));
+        // The signpost points the way, and the gate is walked through by the keys.
+        WalkTo(way - ahead * 3, 1);
+        Face(ahead);
+        const engine::Key key = KeyToward(ahead).first;
+        me->KeyDown(key);
+        const bool walked_in = game.RunUntil([&] { return SceneOf(*host) == "Village"; }, 10);
+        me->KeyUp(key);
+        ASSERT_TRUE(walked_in) << "the gate took nobody from " << Here().x << " " << Here().z;
         game.WaitUntilReady();
         ASSERT_TRUE(game.RunUntil([&] { return SceneOf(*friend_) == "Village"; }));
         game.WaitUntilReady();
