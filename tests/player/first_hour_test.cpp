@@ -921,6 +921,43 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         test::ExpectPeersAgree(game);
     }
     {
+        SCOPED_TRACE("5a: a wolf, and a run from it");
+        host->Use();
+        Character* nearest = Character::GetAll().Nearest(
+            Here(), 200, [](const Character& it) { return it.data->id == "wolf" && !it.IsDead(); });
+        ASSERT_TRUE(nearest) << "no wolf is about";
+        const engine::Ref<Character> wolf(*nearest);
+        const auto wolf_at = [&] { return (*host)([&] { return wolf->Position(); }); };
+        const auto mood = [&] {
+            return (*host)([&] { return wolf->Object().Find<AnimalWild>()->GetState(); });
+        };
+        const auto health = [&] {
+            return Me().Attributes().GetAttributeValue(AttributeType::Health);
+        };
+        const Vec3 den = wolf_at();
+        const float unhurt = health();
+        // Near enough to be seen, the player stands and watches what the wolf does.
+        WalkTo(den, 6);
+        EXPECT_TRUE(game.RunUntil([&] { return mood() == AnimalState::Attack; }, 10))
+            << "the wolf takes no notice of the player";
+        // A bite takes a good deal more than the slow wear of hunger and cold.
+        EXPECT_TRUE(game.RunUntil([&] { return health() < unhurt - 5; }, 10))
+            << "the wolf does not bite";
+        // Then turns and runs, by the keys, straight away from it.
+        const auto apart = [&] { return Distance(wolf_at().WithY(0), Here().WithY(0)); };
+        for (int dashes = 0; dashes < 8 && (apart() < 12 || mood() != AnimalState::Wander);
+             ++dashes) {
+            me->HoldKey(KeyToward((Here() - wolf_at()).WithY(0).Normalized()).first, 1.5);
+        }
+        EXPECT_EQ(mood(), AnimalState::Wander) << "the wolf does not give up";
+        EXPECT_GT(apart(), 8) << "the wolf keeps up";
+        const float escaped = health();
+        game.Run(3);
+        ASSERT_FALSE(Me().IsDead());
+        EXPECT_GE(health(), escaped - 1) << "the wolf still bites";
+        test::ExpectPeersAgree(game);
+    }
+    {
         SCOPED_TRACE("5: a dog, a boar and a horse");
         host->Use();
         const Character* dog = Character::GetAll().Nearest(
