@@ -24,6 +24,7 @@
 #include "ui/stations/shop_panel.h"
 #include "world/building/construction.h"
 #include "world/building/trap.h"
+#include "world/creatures/animal_livestock.h"
 #include "world/creatures/animal_wild.h"
 #include "world/creatures/character.h"
 #include "world/creatures/pet.h"
@@ -34,6 +35,7 @@
 #include "world/objects/read_object.h"
 #include "world/objects/selectable.h"
 #include "world/stations/item_provider.h"
+#include "world/stations/item_stack.h"
 
 namespace Thistlewake {
 namespace {
@@ -101,13 +103,13 @@ protected:
     }
 
     /// A walk that would take everyone to another scene.
-    bool PassesAGate(Vec3 from, Vec3 to) {
+    bool PassesAGate(Vec3 from, Vec3 to, float margin = 3) {
         return (*host)([&] {
             return engine::Live<ExitZone>().Find([&](const ExitZone& gate) {
                 const Vec3 way = (to - from).WithY(0);
                 const float along = engine::Clamp(
                     Dot(gate.Position() - from, way) / std::max(Dot(way, way), 1e-4f), 0.f, 1.f);
-                return Distance((from + way * along).WithY(0), gate.Position().WithY(0)) < 3;
+                return Distance((from + way * along).WithY(0), gate.Position().WithY(0)) < margin;
             });
         });
     }
@@ -128,8 +130,9 @@ protected:
     bool RoutePassesAGate(Vec3 from, Vec3 to) {
         const engine::NavPath path = (*host)([&] { return engine::FindPath(from, to); });
         if (path.corners.size() < 2) return PassesAGate(from, to);
+        // The route keeps to the ground, so a narrower berth than a straight line's will do.
         return std::ranges::adjacent_find(path.corners, [&](Vec3 a, Vec3 b) {
-                   return PassesAGate(a, b);
+                   return PassesAGate(a, b, 2);
                }) != path.corners.end();
     }
 
@@ -443,6 +446,11 @@ protected:
         me->LongPress(Pocket(id));
         me->Touch("Equip");
         EXPECT_TRUE(Me().EquipData()->HasItem(std::string(id))) << id << " was not put on";
+    }
+
+    /// Unless it is in hand already.
+    void Hold(std::string_view id) {
+        if (!Me().EquipData()->HasItem(std::string(id))) Equip(id);
     }
 
     /// Does it until the pockets hold that many of the item.
@@ -1000,6 +1008,90 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         test::ExpectPeersAgree(game);
     }
     {
+        SCOPED_TRACE("5b: hens and a cow, fed at a trough, for eggs and milk");
+        host->Use();
+        // Those that found nothing to eat on their own so far.
+        const auto unfed = [](const Character& it) {
+            return !it.IsDead() && !it.Object().Find<AnimalLivestock>()->HasProduct();
+        };
+        // A hen and a cow that keep near each other, so that one trough feeds both.
+        Character* the_cow = nullptr;
+        Character* the_hen = nullptr;
+        float best = 1e9f;
+        for (Character& cow : Character::GetAll()) {
+            if (cow.data->id != "cow" || !unfed(cow)) continue;
+            Character* hen = Character::GetAll().Nearest(
+                cow.Position(), 30,
+                [&](const Character& it) { return it.data->id == "hen" && unfed(it); });
+            const float apart = hen ? Distance(cow.Position(), hen->Position()) : 1e9f;
+            const float cost = apart * 4 + Distance(cow.Position(), Here());
+            if (hen && cost < best && !IsNearWolves(cow.Position())) {
+                best = cost;
+                the_cow = &cow;
+                the_hen = hen;
+            }
+        }
+        ASSERT_TRUE(the_cow && the_hen) << "no hen and cow are about";
+        const engine::Ref<Character> cow(*the_cow);
+        const engine::Ref<Character> hen(*the_hen);
+        const auto where = [&](const engine::Ref<Character>& it) {
+            return (*host)([&] { return it->Position(); });
+        };
+        const auto has_product = [&](const engine::Ref<Character>& it) {
+            return (*host)([&] { return it->Object().Find<AnimalLivestock>()->HasProduct(); });
+        };
+
+        ASSERT_NO_FATAL_FAILURE(GatherUntil("fiber", 10, [&] { Pick("TallGrass"); }));
+        if (Count("plank") < 2) {
+            Hold("axe");
+            ASSERT_NO_FATAL_FAILURE(GatherUntil("wood", 2, [&] { Fell("tree"); }));
+            for (int planks = Count("plank"); planks < 2; ++planks) {
+                ASSERT_NO_FATAL_FAILURE(Craft("plank", bench));
+            }
+        }
+        // Where both of them come by while they wander.
+        const Vec3 between = (where(cow) + where(hen)) * 0.5f;
+        const Vec3 trough = Build("trough", between);
+        const auto fodder = [&] {
+            return (*host)([&] {
+                const Construction* it = Construction::GetNearest(trough, 1.5f);
+                return it ? it->Find<ItemStack>()->GetItemCount() : -1;
+            });
+        };
+        ASSERT_EQ(fodder(), 0);
+        WalkTo(trough, 3);
+        me->Touch(Pocket("fiber"));
+        me->player.TapOn(trough + Vec3{0, 0.4f, 0});
+        ASSERT_TRUE(game.RunUntil([&] { return fodder() > 0; }, 5)) << "the trough was not filled";
+        const int filled = fodder();
+        EXPECT_TRUE(game.RunUntil([&] { return has_product(cow) && has_product(hen); }, 240))
+            << "they did not eat, or give nothing for it";
+        EXPECT_LT(fodder(), filled) << "nothing was eaten from the trough";
+
+        // A tap with no weapon in hand takes her egg, and a bowl milks the cow.
+        Hold("axe");
+        for (int tries = 0; tries < 6 && Count("egg") == 0; ++tries) {
+            WalkTo(where(hen), 3);
+            me->player.TapOn(where(hen) + Vec3{0, 0.4f, 0});
+            game.RunUntil([&] { return Count("egg") > 0; }, 4);
+        }
+        EXPECT_EQ(Count("egg"), 1) << "no egg";
+        ASSERT_GE(Count("bowl"), 1);
+        for (int tries = 0; tries < 6 && Count("bowl_milk") == 0; ++tries) {
+            WalkTo(where(cow), 3);
+            me->Touch(Pocket("bowl"));
+            me->player.TapOn(where(cow) + Vec3{0, 0.8f, 0});
+            game.RunUntil([&] { return Count("bowl_milk") > 0; }, 4);
+        }
+        EXPECT_EQ(Count("bowl_milk"), 1) << "no milk";
+        me->LongPress(Pocket("bowl_milk"));
+        me->Touch("Drink");
+        game.Run(2);
+        EXPECT_EQ(Count("bowl_milk"), 0) << "the milk was not drunk";
+        ASSERT_NO_FATAL_FAILURE(Drop({"stone", "flint", "acorn", "wood"}));  // room for the way on
+        test::ExpectPeersAgree(game);
+    }
+    {
         SCOPED_TRACE("6: the village: a quest, trade, seeds and a scroll");
         ASSERT_NO_FATAL_FAILURE(GatherUntil("thistle", 5, [&] { Pick("Thistle"); }));
         host->Use();
@@ -1039,7 +1131,7 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
 
         TapThing(Where("Merchant") + Vec3{0, 1, 0}, 2);
         ASSERT_TRUE(me->Sees("Wares/Slot1")) << "the shop did not open";
-        for (const char* surplus : {"druid_charm", "meat", "hide", "iron_bar"}) {
+        for (const char* surplus : {"druid_charm", "meat", "hide", "iron_bar", "egg"}) {
             for (int tries = 0; tries < 20 && Count(surplus) > 0; ++tries) {
                 if (!me->Sees("出售")) me->Touch(Ware(surplus, "Pockets"));
                 me->Touch("出售");
