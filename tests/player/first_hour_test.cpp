@@ -993,15 +993,30 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         game.Run(2);
         ASSERT_TRUE(Me().IsRiding()) << "the horse was not ridden";
         const auto horse_at = [&] { return (*host)([&] { return horse->Position(); }); };
-        const Vec3 mounted = horse_at();
-        me->HoldKey(engine::Key::W, 2);
-        EXPECT_GT(Distance(horse_at(), mounted), 2) << "the horse does not go";
+        // Three seconds of W, in the game's own time, ridden and then walked the same way, which
+        // is away from the lake: the horse would swim in it, and so would the player.
+        const Vec3 dry_land = (*host)([&] {
+            const test::Shore shore = test::FindShore();
+            return (Here() - shore.position).WithY(0).Normalized();
+        });
+        const auto ground_covered = [&](auto position) {
+            Face(dry_land);
+            const Vec3 from = position();
+            me->KeyDown(engine::Key::W);
+            game.Run(3);
+            me->KeyUp(engine::Key::W);
+            return Distance(position().WithY(0), from.WithY(0));
+        };
+        const float ridden = ground_covered(horse_at);
+        EXPECT_GT(ridden, 2) << "the horse does not go";
         EXPECT_LT(Distance(Here().WithY(0), horse_at().WithY(0)), 1) << "the rider is left behind";
         EXPECT_TRUE(me->player.CopyOn(*friend_).IsRiding());
         ASSERT_TRUE(MenuOf(engine::Ref<engine::SceneObject>(horse->Object()), "Get off"));
         me->Touch("Get off");
         game.Run(2);
         EXPECT_FALSE(Me().IsRiding());
+        const float walked = ground_covered([&] { return Here(); });
+        EXPECT_GT(ridden, walked * 1.2f) << "riding is no faster than walking";
         // What the ride brought to the edge of sight comes and goes as the rider turns about, and
         // over the bad link the friend's copy of it follows some seconds later.
         game.Run(5);
@@ -1041,6 +1056,8 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
             return (*host)([&] { return it->Object().Find<AnimalLivestock>()->HasProduct(); });
         };
 
+        // Room in the pockets for what they give.
+        ASSERT_NO_FATAL_FAILURE(Drop({"stone", "flint", "acorn"}));
         ASSERT_NO_FATAL_FAILURE(GatherUntil("fiber", 10, [&] { Pick("TallGrass"); }));
         if (Count("plank") < 2) {
             Hold("axe");
@@ -1088,7 +1105,7 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         me->Touch("Drink");
         game.Run(2);
         EXPECT_EQ(Count("bowl_milk"), 0) << "the milk was not drunk";
-        ASSERT_NO_FATAL_FAILURE(Drop({"stone", "flint", "acorn", "wood"}));  // room for the way on
+        ASSERT_NO_FATAL_FAILURE(Drop({"wood"}));  // room for the way on
         test::ExpectPeersAgree(game);
     }
     {
