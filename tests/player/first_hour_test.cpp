@@ -1017,9 +1017,6 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         EXPECT_FALSE(Me().IsRiding());
         const float walked = ground_covered([&] { return Here(); });
         EXPECT_GT(ridden, walked * 1.2f) << "riding is no faster than walking";
-        // What the ride brought to the edge of sight comes and goes as the rider turns about, and
-        // over the bad link the friend's copy of it follows some seconds later.
-        game.Run(5);
         test::ExpectPeersAgree(game);
     }
     {

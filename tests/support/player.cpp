@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -132,6 +133,16 @@ engine::Vec2 Player::OnScreen(engine::Vec3 world_point) const {
 
 void ExpectPeersAgree(Game& game) {
     game.Run(5);
+    // A last change of the host's, such as a nudge that takes something out of sight, reaches a
+    // guest over the bad link within about a second: until then they may still differ.
+    game.RunUntil(
+        [&] {
+            const View host = FindServer(game)(TakeView);
+            return std::ranges::all_of(game.All(), [&](const auto& device) {
+                return !ActiveNetwork(*device) || (*device)(TakeView).facts == host.facts;
+            });
+        },
+        1.5);
     const View truth = FindServer(game)(TakeView);
     for (const auto& device : game.All()) {
         if (!ActiveNetwork(*device)) continue;
