@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
+
 #include "core/data/item_data.h"
 #include "core/save/save_data.h"
 #include "core/save/setting_data.h"
@@ -181,15 +183,22 @@ TEST(Hud, TheButtonsPickUpAndAttack) {
     EXPECT_LT(Shown<engine::Image>("hp_bar/Fill").fill_amount, 1);
 }
 
-TEST(Hud, AWoundedSmallCreaturesBarHangsJustOverItsHead) {
+TEST(Hud, AWoundedCreaturesBarHangsJustOverItsHead) {
+    // A wounded bird takes to the air at once, out of sight.
+    constexpr std::array kCreatures{"chick", "rabbit", "hen",  "dog",  "boar",
+                                    "wolf",  "cow",    "deer", "horse"};
+    std::string stage;
+    for (size_t i = 0; i < kCreatures.size(); ++i) {
+        stage += engine::Format(
+            R"({}"{}": {{"extends": "templates/creatures/{}", "position": [{}, 0, 3]}})",
+            i ? "," : "{", kCreatures[i], kCreatures[i], 6 * static_cast<int>(i));
+    }
     test::Game game;
-    test::Player me(game, game.Host(game.Stage(R"({
-        "Rabbit": {"extends": "templates/creatures/rabbit", "position": [-1.5, 0, 3]},
-        "Chick": {"extends": "templates/creatures/chick", "position": [1.5, 0, 3]}})")));
-    me.PlaceAt({0, 0, 0});
-    for (const char* name : {"Rabbit", "Chick"}) {
+    test::Player me(game, game.Host(game.Stage(stage + "}")));
+    for (const char* name : kCreatures) {
         SCOPED_TRACE(name);
         engine::SceneObject& creature = *engine::Scene::Current().FindObject(name);
+        me.PlaceAt(creature.Position().WithY(0) - engine::Vec3{0, 0, 3});
         creature.Require<Destructible>().TakeDamage(1);
         game.Step(2);
         const HPBar* bar = creature.FindInChildren<HPBar>();
