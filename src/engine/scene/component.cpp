@@ -17,6 +17,15 @@ void Component::SetEnabled(bool on) {
     Refresh();
 }
 
+void Component::SetFrameCalls(bool wanted) {
+    if (!wanted) {
+        wanted_calls &= ~kFrameCall;
+        return;
+    }
+    wanted_calls |= kFrameCall;
+    if (is_running) Scene::Current().Schedule(*this);
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!owning_object->IsActive()) return {};
     return Scene::Current().routines.Start(*this, std::move(routine));

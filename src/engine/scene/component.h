@@ -49,6 +49,13 @@ public:
     RoutineHandle After(float seconds, std::function<void()> callback);
     void StopAllRoutines() { ++routine_epoch; }
 
+protected:
+    /// Takes the component out of the walk of `OnFrame` calls, or puts it back. One that has
+    /// nothing to do for a while sleeps, and costs the frames nothing until it is woken; it is
+    /// awake at first. Being switched off and on again does not wake it. One woken before the
+    /// frame's walk is called in it, in its place among the others.
+    void SetFrameCalls(bool wanted);
+
 private:
     friend class Scene;
     friend class SceneObject;

@@ -81,13 +81,14 @@ void Scene::Run(CallList& list) {
     std::vector<CallList::Entry>& entries = list.entries;
     MergeInOrder(entries, list.arrivals);
 
-    // Whatever no longer wants the call drops out as the walk passes it.
+    // Whatever no longer wants the call drops out as the walk passes it, and is not called.
     std::size_t kept = 0;
     for (const CallList::Entry& entry : entries) {
         Component* component = entry.component;
         if (!component) continue;
         const bool begun = !(component->wanted_calls & Component::kBeginCall);
-        if (component->is_running && (begun || &list == &begin_calls)) {
+        const bool wanted = component->wanted_calls & list.call;
+        if (component->is_running && wanted && (begun || &list == &begin_calls)) {
             component->wanted_calls &= ~Component::kBeginCall;
             component->Invoke(list.what, [&] { (component->*list.method)(); });
         }

@@ -145,6 +145,49 @@ TEST_F(SceneTest, AnyCallMayDestroyItsObjectItsParentOrANeighbour) {
     }
 }
 
+/// A witness that may be put to sleep and woken.
+class Sleeper : public Witness {
+public:
+    using Component::SetFrameCalls;
+};
+REGISTER_TYPE(Sleeper);
+
+TEST_F(SceneTest, ASleepingComponentMissesFramesUntilWokenAndThenKeepsItsPlace) {
+    Witness& a = NewWitness("a");
+    Sleeper& b = NewObject("b").Add<Sleeper>();
+    NewWitness("c");
+    const auto frames = [&] {
+        std::vector<std::string> called;
+        for (const std::string& line : journal.Take()) {
+            if (line.ends_with(" frame")) called.push_back(line.substr(0, line.find(' ')));
+        }
+        return called;
+    };
+    b.SetFrameCalls(false);
+    devices.Step();
+    EXPECT_THAT(frames(), ElementsAre("a", "c"));
+    b.SetEnabled(false);
+    b.SetEnabled(true);
+    devices.Step();
+    EXPECT_THAT(frames(), ElementsAre("a", "c")) << "switching on does not wake it";
+
+    b.SetFrameCalls(true);
+    devices.Step();
+    EXPECT_THAT(frames(), ElementsAre("a", "b", "c"));
+    a.act_in = "frame";
+    a.act = [&] { b.SetFrameCalls(false); };
+    devices.Step();
+    EXPECT_THAT(frames(), ElementsAre("a", "c")) << "put to sleep earlier in the same walk";
+    a.act = [&] { b.SetFrameCalls(true); };
+    devices.Step(2);
+    EXPECT_THAT(frames(), ElementsAre("a", "c", "a", "b", "c")) << "woken during the walk";
+    a.act = [] {};
+    b.act_in = "frame";
+    b.act = [&] { b.SetFrameCalls(false); };
+    devices.Step(2);
+    EXPECT_THAT(frames(), ElementsAre("a", "b", "c", "a", "c")) << "it may sleep in its own call";
+}
+
 TEST_F(SceneTest, ARefStaysNullWhenItsSlotIsReused) {
     const Ref<SceneObject> old = NewObject("old");
     old->DestroyAfter(0.5f);
