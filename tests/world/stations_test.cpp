@@ -3,6 +3,8 @@
 #include "core/data/group_data.h"
 #include "core/data/item_data.h"
 #include "core/save/save_data.h"
+#include "core/the_game.h"
+#include "engine/scene/scene.h"
 #include "player/items/player_character_craft.h"
 #include "player/items/player_character_inventory.h"
 #include "player/survival/player_character_attribute.h"
@@ -12,6 +14,7 @@
 #include "world/stations/containers.h"
 #include "world/stations/firepit.h"
 #include "world/stations/furnace.h"
+#include "world/stations/item_provider.h"
 #include "world/stations/item_stack.h"
 
 namespace Thistlewake {
@@ -284,6 +287,65 @@ TEST_F(LossyStationsTest, ABerryBushGivesOnceToTwoPickersAndGrowsAgain) {
     game.Run(2);
     Use(kStation);
     EXPECT_EQ(picked(), 6) << "it grew while nobody was near";
+}
+
+/// Between two items a provider sleeps until its clock wakes it, so its timing is checked here to
+/// the fraction of an hour: on the host, as a guest sees it, and across culling.
+TEST_F(StationsTest, ProvidersGrowOnTheHourWhileCulledOnlyIfTheyAlwaysRun) {
+    // A barrel that is culled, as the bush is, but whose scripts stop meanwhile.
+    game.WriteAsset("templates/culled_barrel", R"({
+        "extends": "templates/constructions/rain_barrel",
+        "components": {"SNetworkOptimizer": {}}})");
+    Start(R"({"Bush": {"extends": "templates/nature/berry_bush", "position": [0, 0, 3]},
+              "Barrel": {"extends": "templates/culled_barrel", "position": [3, 0, 3]}})");
+    const auto count = [&](test::Device& device, const char* name) {
+        return device([&] {
+            return engine::Scene::Current().FindObject(name)->Find<ItemProvider>()->GetNbItem();
+        });
+    };
+    const auto fruit_shown = [&](test::Device& device) {
+        return device([] { return engine::Scene::Current().FindObject("Fruit")->IsActive(); });
+    };
+    const auto clock = [&] { return (*server)([] { return SaveData::Get()->GetTotalTime(); }); };
+    // Both grow from the hour at which the scene began; the world clock starts with them.
+    const float start = clock() - 0.05f;
+    const auto run_until = [&](float hours) {
+        for (test::Device* device : {server, client}) {
+            (*device)([] { TheGame::Get()->SetGameSpeedMultiplier(200); });
+        }
+        ASSERT_TRUE(game.RunUntil([&] { return clock() >= start + hours; }, 120));
+        for (test::Device* device : {server, client}) {
+            (*device)([] { TheGame::Get()->SetGameSpeedMultiplier(1); });
+        }
+        game.Run(0.5);
+    };
+
+    Use(kStation);
+    ASSERT_EQ(Carried("berries"), 3);
+    ASSERT_EQ(count(*server, "Bush"), 0);
+    run_until(3.7f);
+    EXPECT_EQ(count(*server, "Barrel"), 2) << "a barrel fills every three hours";
+    EXPECT_EQ(count(*client, "Barrel"), 2);
+
+    // Nobody is near: the bush ripens on, the barrel waits with an hour of its filling done.
+    host->player.PlaceAt({0, 0, -50});
+    me->player.PlaceAt({2, 0, -50});
+    run_until(11.6f);
+    EXPECT_EQ(count(*server, "Bush"), 0) << "too early";
+    run_until(12.6f);
+    EXPECT_EQ(count(*server, "Bush"), 1);
+    run_until(13.7f);
+    me->player.PlaceAt({});
+    host->player.PlaceAt({-8, 0, -8});
+    game.Run(2);
+    EXPECT_EQ(count(*client, "Bush"), 1);
+    EXPECT_TRUE(fruit_shown(*client)) << "the guest sees the berries";
+    EXPECT_EQ(count(*server, "Barrel"), 2) << "a culled barrel does not fill";
+    run_until(15.4f);
+    EXPECT_EQ(count(*server, "Barrel"), 2) << "it goes on from where it stopped, not before";
+    run_until(16.4f);
+    EXPECT_EQ(count(*server, "Barrel"), 3) << "it goes on from where it stopped, not anew";
+    EXPECT_EQ(count(*client, "Barrel"), 3);
 }
 
 TEST_F(StationsTest, ABarrelFillsOneBowlForEachMeasureThatItHolds) {
