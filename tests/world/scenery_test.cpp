@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "core/scene/the_audio.h"
@@ -8,9 +9,12 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/mesh_renderer.h"
 #include "engine/graphics/sprite_renderer.h"
 #include "engine/graphics/trail_renderer.h"
 #include "engine/scene/scene.h"
+#include "player/controls/the_camera.h"
+#include "support/homestead.h"
 #include "support/player.h"
 #include "world/effects/animation_helpers.h"
 #include "world/effects/grass.h"
@@ -73,6 +77,51 @@ TEST(AnimationSounds, AWalkingAvatarsStepsAreHeard) {
     ASSERT_TRUE(TheAudio::Get()->DoesChannelExist("animation"));
     EXPECT_EQ(TheAudio::Get()->GetChannel("animation")->clip,
               &engine::Load<engine::AudioClip>("sounds/step"));
+}
+
+class SeeThrough : public test::HomesteadTest {
+protected:
+    static constexpr Vec3 kOak{0, 0, 10};
+
+    /// Whether any part of the oak is drawn see-through on that device.
+    static bool Faded(test::Device& device) {
+        return device([] {
+            const engine::SceneObject& oak = *engine::Scene::Current().FindObject("Oak");
+            const auto parts = oak.FindAllInChildren<engine::MeshRenderer>();
+            return std::ranges::any_of(parts, [](const engine::MeshRenderer* part) {
+                return part->GetMaterial().color.a < 0.99f;
+            });
+        });
+    }
+};
+
+TEST_F(SeeThrough, AnOakFadesOnlyForTheCameraThatItStandsBeforeAndOnlyWhileItDoes) {
+    Start(R"({"Oak": {"extends": "templates/nature/oak", "position": [0, 0, 10]}})");
+    const Vec3 facing = (*client)([] { return TheCamera::Get()->GetFacingFront(); });
+    const auto stand = [&](test::Player& player, Vec3 place) {
+        player.PlaceAt(place);
+        game.Run(1);
+    };
+    const Vec3 before_oak = kOak + facing * 3;  // the oak stands between the camera and the player
+    const Vec3 behind_oak = kOak - facing * 3;
+
+    stand(me->player, before_oak);
+    EXPECT_TRUE(Faded(*client));
+    EXPECT_FALSE(Faded(*server)) << "the host's camera is elsewhere";
+    stand(me->player, behind_oak);
+    EXPECT_FALSE(Faded(*client)) << "the oak is in front of the player";
+    stand(me->player, before_oak);
+    ASSERT_TRUE(Faded(*client));
+    stand(me->player, kOak + Vec3{30, 0, 0});
+    EXPECT_FALSE(Faded(*client)) << "the player has gone";
+    stand(me->player, before_oak);
+    EXPECT_TRUE(Faded(*client)) << "the player is back";
+
+    me->player.PlaceAt({});
+    const Vec3 host_facing = (*server)([] { return TheCamera::Get()->GetFacingFront(); });
+    stand(host->player, kOak + host_facing * 3);
+    EXPECT_TRUE(Faded(*server));
+    EXPECT_FALSE(Faded(*client));
 }
 
 class Props : public testing::Test {

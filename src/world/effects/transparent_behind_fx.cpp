@@ -1,11 +1,92 @@
 #include "world/effects/transparent_behind_fx.h"
 
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
 #include "core/scene/material_tool.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "player/controls/the_camera.h"
 #include "world/objects/selectable.h"
 
 namespace Thistlewake {
+namespace {
+
+/// Farther than the camera's target moves in a frame: one that it may reach by the next frame is
+/// awake by then.
+constexpr float kSlack = 4;
+constexpr float kCellSize = 8;
+
+std::int64_t CellIndex(float coordinate) {
+    return static_cast<std::int64_t>(std::floor(coordinate / kCellSize));
+}
+
+std::uint64_t CellKey(std::int64_t x, std::int64_t z) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 |
+           static_cast<std::uint32_t>(z);
+}
+
+}  // namespace
+
+/// Where the effects stand, in square cells of the ground, and the pass that wakes those that the
+/// camera's target has come near.
+class SeeThroughGrid final : public engine::System {
+public:
+    void File(TransparentBehindFX& fx) {
+        if (fx.filed) Unfile(fx);
+        const engine::Vec3 position = fx.Position();
+        fx.cell = CellKey(CellIndex(position.x), CellIndex(position.z));
+        fx.filed = true;
+        cells[fx.cell].emplace_back(fx);
+        reach = std::max(reach, fx.distance + kSlack);
+    }
+    void Unfile(TransparentBehindFX& fx) {
+        if (!std::exchange(fx.filed, false)) return;
+        const auto found = cells.find(fx.cell);
+        if (found == cells.end()) return;
+        std::erase_if(found->second, [&](const auto& entry) { return !entry || entry == &fx; });
+        if (found->second.empty()) cells.erase(found);
+    }
+    void NoteMoved(TransparentBehindFX& fx) {
+        if (!std::exchange(fx.moved, true)) moved.emplace_back(fx);
+    }
+
+private:
+    /// Before the frame's walk, so that those woken look in it.
+    void OnPhysicsDone() override {
+        for (const auto& fx : std::exchange(moved, {})) {
+            if (fx && fx->filed) File(*fx);
+            if (fx) fx->moved = false;
+        }
+        const TheCamera* camera = TheCamera::Get();
+        if (!camera || cells.empty()) return;
+        const engine::Vec3 target = camera->GetTargetPos();
+        const std::int64_t x_end = CellIndex(target.x + reach);
+        const std::int64_t z_end = CellIndex(target.z + reach);
+        for (std::int64_t x = CellIndex(target.x - reach); x <= x_end; ++x) {
+            for (std::int64_t z = CellIndex(target.z - reach); z <= z_end; ++z) {
+                const auto found = cells.find(CellKey(x, z));
+                if (found == cells.end()) continue;
+                for (const auto& entry : found->second) {
+                    TransparentBehindFX* fx = entry.Get();
+                    if (fx && !fx->awake && fx->IsRunning() && !fx->IsFarFrom(target)) fx->Wake();
+                }
+            }
+        }
+    }
+
+    std::unordered_map<std::uint64_t, std::vector<engine::Ref<TransparentBehindFX>>> cells;
+    std::vector<engine::Ref<TransparentBehindFX>> moved;
+    float reach = 0;  ///< The farthest from the target that any of them wakes.
+};
+
+namespace {
+
+SeeThroughGrid& Grid() {
+    return engine::Local<SeeThroughGrid>();
+}
+
+}  // namespace
 
 REGISTER_TYPE(TransparentBehindFX);
 
@@ -25,19 +106,47 @@ void TransparentBehindFX::OnCreate() {
     for (auto* renderer : Object().FindAllInChildren<engine::MeshRenderer>()) {
         if (MaterialTool::HasColor(&renderer->GetMaterial())) renders.push_back({renderer});
     }
+    Grid().File(*this);
+    awake = false;
+    SetFrameCalls(false);
 }
 
 void TransparentBehindFX::OnFrame() {
+    const TheCamera* camera = TheCamera::Get();
+    // Its slow updates would only keep the opaque look, until the target comes near.
+    if (!is_transparent && (!camera || IsFarFrom(camera->GetTargetPos()))) {
+        awake = false;
+        SetFrameCalls(false);
+        return;
+    }
     if (select && !select->IsActive()) return;
     timer += engine::FrameTime();
-    const TheCamera* camera = TheCamera::Get();
     if (timer <= refresh_rate || !camera) return;
     timer = 0;
     const engine::Vec3 from_target = Position() - camera->GetTargetPos();
     SetMaterial(from_target.Length() < distance && Dot(camera->GetFacingFront(), from_target) < 0);
 }
 
+void TransparentBehindFX::OnEnd() {
+    Grid().Unfile(*this);
+}
+
+void TransparentBehindFX::OnTransformChanged() {
+    if (filed) Grid().NoteMoved(*this);
+}
+
+bool TransparentBehindFX::IsFarFrom(engine::Vec3 target) const {
+    return (Position() - target).Length() >= distance + kSlack;
+}
+
+void TransparentBehindFX::Wake() {
+    awake = true;
+    SetFrameCalls(true);
+}
+
 void TransparentBehindFX::SetMaterial(bool transparent) {
+    is_transparent = transparent;
+    if (transparent && !awake) Wake();  // to turn it back in time
     for (Look& look : renders) {
         if (!look.renderer || (!transparent && !look.opaque)) continue;
         if (!look.opaque) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -13,8 +14,13 @@ class MeshRenderer;
 namespace Thistlewake {
 
 class Selectable;
+class SeeThroughGrid;
 
 /// Turns its object see-through while it stands near the player, on the camera's side.
+///
+/// Only those near the camera's target look at it: the others sleep with their opaque look and
+/// cost the frames nothing, filed by where they stand, until the target comes near them. On a peer
+/// without a camera all of them sleep.
 class TransparentBehindFX : public engine::Component {
 public:
     float opacity = 0.5f;
@@ -28,6 +34,8 @@ public:
     static const engine::LiveList<TransparentBehindFX>& GetAll();
 
 private:
+    friend class SeeThroughGrid;
+
     /// The materials are made at the first need, which never comes for most of a forest.
     struct Look {
         engine::Ref<engine::MeshRenderer> renderer;
@@ -36,10 +44,21 @@ private:
 
     void OnCreate() override;
     void OnFrame() override;
+    void OnEnd() override;
+    void OnTransformChanged() override;
+
+    /// Too far from the target to turn see-through before the next frame.
+    bool IsFarFrom(engine::Vec3 target) const;
+    void Wake();
 
     engine::Ref<Selectable> select;
     std::vector<Look> renders;
     float timer = 0;
+    bool is_transparent = false;
+    bool awake = true;
+    bool filed = false;
+    bool moved = false;
+    std::uint64_t cell = 0;
 };
 
 }  // namespace Thistlewake
