@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,8 @@ class LiveList {
         }
         Walk(const Walk&) = delete;
         ~Walk() {
-            if (--list.walks == 0 && met_gap) list.CloseGaps();
+            // Closing them costs as much as the walk: only once gaps are half of what it walked.
+            if (--list.walks == 0 && gaps_met * 2 > end) list.CloseGaps();
         }
 
         T& operator*() const { return *list.entries[index].Get(); }
@@ -39,22 +41,36 @@ class LiveList {
 
     private:
         void SkipGaps() {
-            for (; index < end && !list.entries[index]; ++index) met_gap = true;
+            for (; index < end && !list.entries[index]; ++index) ++gaps_met;
         }
 
         const LiveList& list;
         std::size_t index = 0;
         std::size_t end;
-        bool met_gap = false;
+        std::size_t gaps_met = 0;
     };
 
 public:
     void Add(T& item) {
-        if (walks == 0 && entries.size() == entries.capacity()) CloseGaps();
+        if (walks == 0 && entries.size() == entries.capacity()) {
+            CloseGaps();
+            // Room to spare, so that a list that comes and goes is not closed at every add.
+            if (entries.size() * 2 > entries.capacity()) entries.reserve(entries.capacity() * 2);
+        }
         entries.emplace_back(item);
+        if (indexed) Index(entries.size() - 1);
     }
-    /// Only for leaving early.
+    /// Only for leaving early, as a spawned object does at its despawn. In constant time, unless
+    /// the item was added more than once.
     void Remove(const T& item) {
+        if (!indexed) IndexAll();
+        if (!has_repeats) {
+            const auto found = places.find(&item);
+            if (found == places.end()) return;
+            if (entries[found->second].Get() == &item) entries[found->second] = nullptr;
+            places.erase(found);
+            return;
+        }
         for (Ref<T>& entry : entries) {
             if (entry.Get() == &item) entry = nullptr;
         }
@@ -112,10 +128,31 @@ public:
 private:
     void CloseGaps() const {
         std::erase_if(entries, [](const Ref<T>& entry) { return !entry; });
+        if (indexed) IndexAll();
+    }
+
+    /// Where each item stands, made at the first removal: most lists only lose what is destroyed.
+    void IndexAll() const {
+        indexed = true;
+        has_repeats = false;
+        places.clear();
+        for (std::size_t i = 0; i < entries.size(); ++i) Index(i);
+    }
+    void Index(std::size_t i) const {
+        const T* item = entries[i].Get();
+        if (!item) return;
+        const auto [place, is_new] = places.try_emplace(item, i);
+        if (is_new) return;
+        // The place of one destroyed since may have gone to a new item.
+        if (entries[place->second].Get() == item) has_repeats = true;
+        place->second = i;
     }
 
     mutable std::vector<Ref<T>> entries;
+    mutable std::unordered_map<const T*, std::size_t> places;
     mutable int walks = 0;
+    mutable bool indexed = false;
+    mutable bool has_repeats = false;  ///< Some item was added twice, and is found by a search.
 };
 
 /// The current runtime's list of live `T`s: `Live<Beacon>().Add(*this)` in `OnCreate`.

@@ -246,6 +246,52 @@ TEST_F(SceneTest, ALiveListToleratesChangesWhileItIsWalked) {
     EXPECT_EQ(Live<Witness>().Count(), 42);
 }
 
+TEST_F(SceneTest, ALiveListLosesWhatIsRemovedAndKeepsTheRestInOrder) {
+    LiveList<Witness> list;
+    std::vector<Witness*> kept;
+    const auto names = [](const LiveList<Witness>& walked) {
+        std::vector<std::string> found;
+        for (Witness& witness : walked) found.push_back(witness.Object().name);
+        return found;
+    };
+    const auto expected = [&] {
+        std::vector<std::string> found;
+        for (Witness* witness : kept) found.push_back(witness->Object().name);
+        return found;
+    };
+    for (int i = 0; i < 300; ++i) {
+        // Some come and go again, some stay, some are destroyed without leaving.
+        Witness& witness = NewWitness(Format("w{}", i));
+        list.Add(witness);
+        if (i % 3 == 0) {
+            list.Remove(witness);
+        } else if (i % 7 == 0) {
+            witness.Object().DestroyNow();
+        } else {
+            kept.push_back(&witness);
+        }
+        if (i % 50 == 49) {
+            ASSERT_EQ(names(list), expected());
+        }
+    }
+    list.Add(*kept[10]);
+    list.Remove(*kept[10]);
+    kept.erase(kept.begin() + 10);
+    EXPECT_EQ(names(list), expected()) << "an item added twice leaves whole";
+
+    std::vector<std::string> walked;
+    for (Witness& witness : list) {
+        walked.push_back(witness.Object().name);
+        if (&witness == kept[0]) list.Remove(*kept[1]);
+    }
+    kept.erase(kept.begin() + 1);
+    EXPECT_EQ(walked, expected()) << "one removed during a walk is skipped";
+    list.Remove(*kept[0]);
+    list.Remove(*kept[0]);
+    kept.erase(kept.begin());
+    EXPECT_EQ(names(list), expected());
+}
+
 TEST_F(SceneTest, ASubscriptionEndsWithItsOwner) {
     Witness& first = NewWitness("first");
     Witness& second = NewWitness("second");
