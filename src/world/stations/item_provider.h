@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,6 @@ class AudioClip;
 
 namespace Thistlewake {
 
-class GrowthClock;
 class ItemData;
 class LootData;
 class PlayerCharacter;
@@ -23,10 +21,6 @@ struct RefreshCustom;
 
 /// Grows items over game hours and hands them out: a berry bush, a barrel, a fishing spot.
 /// The server keeps the count and tells the clients, so that all see the same berries.
-///
-/// Between two items it sleeps, so that a forest of bushes costs the frames nothing: the game
-/// hours of every frame are counted once for all, and a provider is woken in the frame in which
-/// its next item is due, where it grows in its place among the other components.
 class ItemProvider : public Tarnwire::SNetworkBehaviour {
 public:
     float item_spawn_time = 2;
@@ -51,16 +45,12 @@ public:
     std::string GetAmountUID() const;
 
 private:
-    friend class GrowthClock;
-
     void OnCreate() override;
     void OnBegin() override;
     void OnSpawn() override;
     void OnDespawn() override;
     void OnAnnounce() override { Refresh(); }
-    void OnActivate() override;
     void OnFrame() override;
-    void OnDeactivate() override;
 
     void LoadCount();
     void SetCount(int count);
@@ -71,12 +61,7 @@ private:
     Tarnwire::NetworkActionHandler actions{this};
     engine::Ref<UniqueID> unique_id;
     int nb_item = 1;
-    /// Game hours grown toward the next item while it is off, when it grows nothing.
-    double item_progress = 0;
-    /// The host's game hours when the growth of the next item began.
-    double growth_start = 0;
-    std::uint32_t alarm = 0;  ///< Counts up whenever its wake-up call is set or called off.
-    bool alarm_set = false;
+    float item_progress = 0;
 };
 
 }  // namespace Thistlewake
