@@ -54,7 +54,7 @@ protected:
         const Vec3 way = gate.Position();
         const Vec3 ahead = -gate.entry_offset.Normalized();
         me->player.PlaceAt(way - ahead * 2);
-        means == By::Walking ? me->player->MoveTo(way + ahead)
+        means == By::Walking ? me->player->MoveTo(way)
                              : me->player.TapOn(way + Vec3{0, 0.5f, 0} - ahead * 0.2f);
         ASSERT_TRUE(game.RunUntil([&] { return SceneOf(*client) == scene; }));
         WaitUntilSettled();
@@ -254,6 +254,27 @@ TEST_F(VillageTest, TheGateTakesEveryoneThereAndBackAndBothPlacesStayAsLeft) {
     PassGateTo("Village", By::Tapping);
     EXPECT_EQ(count_chests(client, in_the_village), 1);
     EXPECT_EQ(Lying("coin"), coins_left);
+}
+
+TEST_F(VillageTest, ATapOnTheGroundBeyondTheGateLeadsRoundItsPillars) {
+    StartIn("Wilds");
+    const ExitZone& gate = The<ExitZone>(*client);
+    const Vec3 way = gate.Position();
+    const Vec3 ahead = -gate.entry_offset.Normalized();
+    me->player.PlaceAt(way - ahead * 2);
+    // Off to the side, so that the tap is not on the gateway itself; the shortest way there bends
+    // through it.
+    const Vec3 beyond = way + ahead * 3 + Vec3{ahead.z, 0, -ahead.x} * 4;
+    me->player.TapOn(beyond);
+    const bool arrived = game.RunUntil([&] {
+        return SceneOf(*client) != "Wilds" || Distance(me->player->Position(), beyond) < 0.5f;
+    });
+    ASSERT_EQ(SceneOf(*client), "Wilds");
+    EXPECT_TRUE(arrived) << "the walk went all the way";
+    WaitUntilSettled();
+    EXPECT_EQ(SceneOf(*server), "Wilds");
+
+    PassGateTo("Village", By::Tapping);
 }
 
 TEST_F(VillageTest, TheGateRoofClearsTheViewOfWhoeverHasComeThroughIt) {

@@ -41,6 +41,7 @@ float TileSide(const NavSettings& settings) {
 
 /// Covers the shapes with tiles and deals each shape to those it reaches. Empty if too many.
 std::vector<Tile> LayOutTiles(std::span<const physics::Shape* const> shapes,
+                              std::span<const physics::Shape* const> doorways,
                               const NavSettings& settings) {
     Bounds all = shapes.front()->GetBounds();
     for (const physics::Shape* shape : shapes) {
@@ -68,15 +69,20 @@ std::vector<Tile> LayOutTiles(std::span<const physics::Shape* const> shapes,
     const auto index = [&](float along, int count) {
         return std::clamp(static_cast<int>(along / side), 0, count - 1);
     };
-    for (const physics::Shape* shape : shapes) {
-        const Vec3 from = shape->GetBounds().min - low;
-        const Vec3 to = shape->GetBounds().max - low;
-        for (int z = index(from.z - border, rows); z <= index(to.z + border, rows); ++z) {
-            for (int x = index(from.x - border, columns); x <= index(to.x + border, columns); ++x) {
-                tiles[z * columns + x].shapes.push_back(shape);
+    const auto deal = [&](std::span<const physics::Shape* const> those, auto into) {
+        for (const physics::Shape* shape : those) {
+            const Vec3 from = shape->GetBounds().min - low;
+            const Vec3 to = shape->GetBounds().max - low;
+            for (int z = index(from.z - border, rows); z <= index(to.z + border, rows); ++z) {
+                for (int x = index(from.x - border, columns); x <= index(to.x + border, columns);
+                     ++x) {
+                    (tiles[z * columns + x].*into).push_back(shape);
+                }
             }
         }
-    }
+    };
+    deal(shapes, &Tile::shapes);
+    deal(doorways, &Tile::doorways);
     return tiles;
 }
 
@@ -92,6 +98,7 @@ struct NavMesh::Data {
     dtNavMeshQuery brief_search;
     /// For each polygon, the first of those that can be walked to from it.
     std::unordered_map<dtPolyRef, dtPolyRef> island_of;
+    bool has_doorways = false;
 
     std::vector<dtPolyRef> corridor = std::vector<dtPolyRef>(kMaxPathPolygons);
     std::vector<Vec3> corners = std::vector<Vec3>(kMaxCorners);
@@ -152,10 +159,12 @@ void NavMesh::Data::FloodIsland(dtPolyRef first) {
     }
 }
 
-NavMesh::NavMesh(std::span<const physics::Shape* const> shapes, const NavSettings& settings)
+NavMesh::NavMesh(std::span<const physics::Shape* const> shapes, const NavSettings& settings,
+                 std::span<const physics::Shape* const> doorways)
     : data(std::make_unique<Data>()) {
     if (shapes.empty()) return;
-    std::vector<Tile> tiles = LayOutTiles(shapes, settings);
+    data->has_doorways = !doorways.empty();
+    std::vector<Tile> tiles = LayOutTiles(shapes, doorways, settings);
     if (tiles.empty()) {
         LogError("[NavMesh] The colliders spread too wide for cells of {} m.", settings.cell_size);
         return;
@@ -172,10 +181,32 @@ NavMesh::NavMesh(std::span<const physics::Shape* const> shapes, const NavSetting
 
 NavMesh::~NavMesh() = default;
 
+// A doorway may lead somewhere else altogether, so that walking through it by chance would do
+// harm. It is crossed on the way to a goal in it, or to one that cannot be reached around it.
 NavPath NavMesh::FindPath(Vec3 from, Vec3 to, int area_mask) {
     if (data->island_of.empty()) return {};
+    if (!data->has_doorways) return Search(from, to, area_mask, true);
+    dtQueryFilter any_ground;
+    any_ground.setIncludeFlags(static_cast<unsigned short>(area_mask));
+    dtPolyRef goal = 0;
+    Vec3 on_ground = to;
+    if (physics::IsInWorld(to)) {
+        data->brief_search.findNearestPoly(&to.x, &kSnapReach.x, &any_ground, &goal, &on_ground.x);
+    }
+    unsigned short goal_flags = 0;
+    if (goal == 0 || dtStatusFailed(data->mesh.getPolyFlags(goal, &goal_flags))) return {};
+    if (goal_flags & kDoorwayArea) return Search(from, to, area_mask, true);
+
+    NavPath around = Search(from, to, area_mask, false);
+    if (around.IsComplete()) return around;
+    NavPath through = Search(from, to, area_mask, true);
+    return through.IsComplete() ? through : around;
+}
+
+NavPath NavMesh::Search(Vec3 from, Vec3 to, int area_mask, bool through_doorways) {
     dtQueryFilter filter;
     filter.setIncludeFlags(static_cast<unsigned short>(area_mask));
+    if (!through_doorways) filter.setExcludeFlags(kDoorwayArea);
     const auto snap = [&](Vec3& point) {
         dtPolyRef polygon = 0;
         const Vec3 near = point;

@@ -14,6 +14,9 @@ class Shape;
 
 /// All walkable ground belongs to area 0.
 constexpr int kWalkableArea = 1;
+/// Ground within a doorway, which is walkable ground as well. A path crosses a doorway only when
+/// its goal lies in one, or when there is no other way to the goal.
+constexpr int kDoorwayArea = 2;
 
 /// Who is going to walk the mesh, in metres and degrees.
 struct NavSettings {
@@ -45,12 +48,16 @@ struct NavPath {
 class NavMesh {
 public:
     /// Builds on all cores and returns when done. The result does not depend on their number.
-    NavMesh(std::span<const physics::Shape* const> shapes, const NavSettings& settings);
+    /// The ground inside `doorways` is marked as such; they are not in the way themselves.
+    NavMesh(std::span<const physics::Shape* const> shapes, const NavSettings& settings,
+            std::span<const physics::Shape* const> doorways = {});
     ~NavMesh();
 
     NavPath FindPath(Vec3 from, Vec3 to, int area_mask);
 
 private:
+    NavPath Search(Vec3 from, Vec3 to, int area_mask, bool through_doorways);
+
     struct Data;
     std::unique_ptr<Data> data;
 };

@@ -12,6 +12,7 @@ bool IsStatic(const SceneObject& object) {
 }  // namespace
 
 REGISTER_TYPE(NavMeshSurface);
+REGISTER_TYPE(NavMeshDoorway);
 
 void NavMeshSurface::Describe(Fields& fields) {
     fields("agent_radius", settings.agent_radius);
@@ -24,10 +25,17 @@ void NavMeshSurface::Describe(Fields& fields) {
 
 void NavMeshSurface::Build() {
     std::vector<const physics::Shape*> shapes;
-    for (const Collider* collider : AllColliders(layers, Triggers::Ignore)) {
-        if (IsStatic(collider->Object())) shapes.push_back(&collider->GetShape());
+    std::vector<const physics::Shape*> doorways;
+    for (const Collider* collider : AllColliders(layers, Triggers::Include)) {
+        if (!IsStatic(collider->Object())) continue;
+        if (!collider->IsTrigger()) {
+            shapes.push_back(&collider->GetShape());
+        } else if (const auto* doorway = collider->Object().Find<NavMeshDoorway>();
+                   doorway && doorway->IsEnabled()) {
+            doorways.push_back(&collider->GetShape());
+        }
     }
-    mesh = std::make_unique<NavMesh>(shapes, settings);
+    mesh = std::make_unique<NavMesh>(shapes, settings, doorways);
 }
 
 NavMeshSurface* NavMeshSurface::Get() {

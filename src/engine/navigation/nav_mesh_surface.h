@@ -32,6 +32,10 @@ private:
     std::unique_ptr<NavMesh> mesh;
 };
 
+/// Makes doorways of the trigger colliders on its static object: the ground within them is kept
+/// out of paths that can get round them (kDoorwayArea). Seen when the surface is built.
+class NavMeshDoorway final : public Component {};
+
 /// A way over the scene's navigation mesh; invalid when the scene has none.
 NavPath FindPath(Vec3 from, Vec3 to, int area_mask = kWalkableArea);
 

@@ -6,7 +6,9 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/physics/shape.h"
 
@@ -21,6 +23,8 @@ constexpr float kMaxEdgeError = 1.1f;
 constexpr int kMaxEdgeCells = 40;
 /// Forgives the rounding in a quotient that is meant to be whole.
 constexpr float kRoundingSlack = 1e-3f;
+/// Recast's own mark for the ground in a doorway; any other than its null and walkable areas.
+constexpr unsigned char kDoorwayGround = 1;
 
 int CellsToCover(float length, float cell) {
     return static_cast<int>(std::ceil(length / cell - kRoundingSlack));
@@ -46,6 +50,8 @@ private:
     bool Voxelize();
     void CloseInsideOf(const physics::Shape& shape);
     bool FindOpenSpace();
+    void MarkDoorway(const physics::Shape& doorway);
+    void SeparateDoorways();
     bool MakePolygons();
     bool Pack();
 
@@ -112,21 +118,101 @@ void TileBuilder::CloseInsideOf(const physics::Shape& shape) {
 bool TileBuilder::FindOpenSpace() {
     rcFilterLowHangingWalkableObstacles(&context, climb, voxels);
     rcFilterWalkableLowHeightSpans(&context, height, voxels);
-    return rcBuildCompactHeightfield(&context, height, climb, voxels, open_space) &&
-           rcErodeWalkableArea(&context, CellsToCover(settings.agent_radius, settings.cell_size),
-                               open_space);
+    if (!rcBuildCompactHeightfield(&context, height, climb, voxels, open_space) ||
+        !rcErodeWalkableArea(&context, CellsToCover(settings.agent_radius, settings.cell_size),
+                             open_space)) {
+        return false;
+    }
+    for (const physics::Shape* doorway : tile.doorways) MarkDoorway(*doorway);
+    return true;
+}
+
+// A cell belongs to the doorway when a walker standing on it would be within a cell of the volume.
+// That errs on the wide side, so that a thin doorway is neither skipped between two rows of cells
+// nor dropped as too small a patch; a way round it has to keep clear of its sides anyway.
+void TileBuilder::MarkDoorway(const physics::Shape& doorway) {
+    const Vec3 origin{open_space.bmin[0], open_space.bmin[1], open_space.bmin[2]};
+    const float cell = open_space.cs;
+    const Vec3 low = doorway.GetBounds().min - origin;
+    const Vec3 high = doorway.GetBounds().max - origin;
+    const auto column = [&](float along, int count) {
+        return static_cast<int>(std::clamp(along / cell, 0.f, count - 1.f));
+    };
+    const float waist = settings.agent_height / 2;
+    for (int z = column(low.z - cell, open_space.height);
+         z <= column(high.z + cell, open_space.height); ++z) {
+        for (int x = column(low.x - cell, open_space.width);
+             x <= column(high.x + cell, open_space.width); ++x) {
+            const rcCompactCell& spans = open_space.cells[x + z * open_space.width];
+            const unsigned end = spans.index + static_cast<unsigned>(spans.count);
+            for (unsigned i = spans.index; i < end; ++i) {
+                if (open_space.areas[i] == RC_NULL_AREA) continue;
+                const float floor = static_cast<float>(open_space.spans[i].y) * open_space.ch;
+                const Vec3 body =
+                    origin + Vec3{(x + 0.5f) * cell, floor + waist, (z + 0.5f) * cell};
+                const Vec3 gap = doorway.ClosestPoint(body) - body;
+                if (std::abs(gap.y) <= waist && gap.WithY(0).Length() <= cell) {
+                    open_space.areas[i] = kDoorwayGround;
+                }
+            }
+        }
+    }
+}
+
+// Layers join neighbouring regions whatever their ground, so each patch of doorway is given a
+// region of its own: its polygons then carry its mark.
+void TileBuilder::SeparateDoorways() {
+    const auto in_doorway = [&](unsigned i) {
+        const unsigned short region = open_space.spans[i].reg;
+        return open_space.areas[i] == kDoorwayGround && region != 0 &&
+               (region & RC_BORDER_REG) == 0;
+    };
+    std::vector<bool> done(open_space.spanCount);
+    std::vector<std::array<int, 2>> open;
+    for (int z = 0; z < open_space.height; ++z) {
+        for (int x = 0; x < open_space.width; ++x) {
+            const rcCompactCell& cell = open_space.cells[x + z * open_space.width];
+            const unsigned end = cell.index + static_cast<unsigned>(cell.count);
+            for (unsigned first = cell.index; first < end; ++first) {
+                if (done[first] || !in_doorway(first)) continue;
+                const auto region = ++open_space.maxRegions;
+                done[first] = true;
+                open.push_back({x + z * open_space.width, static_cast<int>(first)});
+                while (!open.empty()) {
+                    const auto [column, i] = open.back();
+                    open.pop_back();
+                    rcCompactSpan& span = open_space.spans[i];
+                    span.reg = region;
+                    for (int dir = 0; dir < 4; ++dir) {
+                        if (rcGetCon(span, dir) == RC_NOT_CONNECTED) continue;
+                        const int next_column =
+                            column + rcGetDirOffsetX(dir) + rcGetDirOffsetY(dir) * open_space.width;
+                        const int next = static_cast<int>(open_space.cells[next_column].index) +
+                                         rcGetCon(span, dir);
+                        if (done[next] || !in_doorway(next)) continue;
+                        done[next] = true;
+                        open.push_back({next_column, next});
+                    }
+                }
+            }
+        }
+    }
 }
 
 bool TileBuilder::MakePolygons() {
     rcContourSet outlines;
-    return rcBuildLayerRegions(&context, open_space, border, kMinRegionArea) &&
-           rcBuildContours(&context, open_space, kMaxEdgeError, kMaxEdgeCells, outlines) &&
+    if (!rcBuildLayerRegions(&context, open_space, border, kMinRegionArea)) return false;
+    if (!tile.doorways.empty()) SeparateDoorways();
+    return rcBuildContours(&context, open_space, kMaxEdgeError, kMaxEdgeCells, outlines) &&
            rcBuildPolyMesh(&context, outlines, DT_VERTS_PER_POLYGON, polygons);
 }
 
 bool TileBuilder::Pack() {
     if (polygons.npolys == 0) return true;
-    std::fill_n(polygons.flags, polygons.npolys, kWalkableArea);
+    for (int i = 0; i < polygons.npolys; ++i) {
+        polygons.flags[i] = static_cast<unsigned short>(
+            polygons.areas[i] == kDoorwayGround ? kWalkableArea | kDoorwayArea : kWalkableArea);
+    }
 
     dtNavMeshCreateParams params{};
     params.verts = polygons.verts;

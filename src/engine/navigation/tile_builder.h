@@ -21,6 +21,8 @@ struct Tile {
     Bounds bounds;
     /// Every shape that reaches into `bounds` or within TileBorder() of it.
     std::vector<const physics::Shape*> shapes;
+    /// Likewise for the volumes whose ground is a doorway.
+    std::vector<const physics::Shape*> doorways;
 
     /// The built tile as Detour takes it; null where there is nothing to walk on.
     std::unique_ptr<unsigned char, TileBytesDeleter> bytes;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "engine/navigation/nav_mesh_surface.h"
@@ -80,6 +81,41 @@ TEST_F(Navigation, GoalInsideAnObstacleIsReachedAtItsSide) {
         EXPECT_TRUE(OverlapSphere(path.corners.back() + Vec3::Up(), 0.1f).empty());
     }
     Walk({-10, 0, 0}, {});
+}
+
+TEST_F(Navigation, ADoorwayIsCrossedOnlyToReachItOrWhatLiesBeyondItAlone) {
+    AddFloor(30);
+    for (const float side : {-1.f, 1.f}) AddBox({side * 2.2f, 1, 0}, {0.9f, 2, 0.9f});
+    BoxCollider& doorway = AddBox({0, 1.5f, 0}, {3, 3, 0.4f});
+    doorway.SetTrigger(true);
+    doorway.Object().Add<NavMeshDoorway>();
+    const auto crosses_doorway = [](const NavPath& path) {
+        for (size_t i = 1; i < path.corners.size(); ++i) {
+            for (float along = 0; along <= 1; along += 0.01f) {
+                const Vec3 at = Lerp(path.corners[i - 1], path.corners[i], along);
+                if (std::abs(at.x) < 1.5f && std::abs(at.z) < 0.2f) return true;
+            }
+        }
+        return false;
+    };
+    surface.Build();
+
+    const NavPath behind = FindPath({0, 0, -5}, {0.5f, 0, 4});
+    ASSERT_TRUE(behind.IsComplete());
+    EXPECT_FALSE(crosses_doorway(behind)) << "it goes round the pillars";
+    const NavPath into = FindPath({0, 0, -5}, {0.3f, 0, 0.1f});
+    ASSERT_TRUE(into.IsComplete());
+    EXPECT_LT(Distance(into.corners.back(), {0.3f, 0, 0.1f}), 0.3f);
+    const NavPath back = FindPath({0, 0, 5}, {0, 0, -4});
+    EXPECT_TRUE(back.IsComplete() && !crosses_doorway(back));
+
+    // Walls on either side leave no way round.
+    for (const float side : {-1.f, 1.f}) AddBox({side * 9, 1, 0}, {13, 2, 0.9f});
+    surface.Build();
+    const NavPath through = FindPath({0, 0, -5}, {0.5f, 0, 4});
+    ASSERT_TRUE(through.IsComplete());
+    EXPECT_TRUE(crosses_doorway(through));
+    EXPECT_LT(Distance(through.corners.back(), {0.5f, 0, 4}), 0.3f);
 }
 
 TEST_F(Navigation, GentleRampLeadsUpAndSteepOneDoesNot) {
