@@ -277,6 +277,29 @@ protected:
         throw std::runtime_error("the pockets are full");
     }
 
+    /// Moves these stacks out of the bag into free pockets.
+    void Unpack(const std::vector<std::string>& items) {
+        const auto in_bag = [&](const std::string& item) {
+            return (*host)([&] {
+                const auto bag = Me().Inventory().BagData();
+                return bag ? bag->CountItem(item) : 0;
+            });
+        };
+        for (const std::string& item : items) {
+            while (in_bag(item) > 0) {
+                const std::string pocket = FreePocket();
+                ASSERT_TRUE(pocket.starts_with("Inventory/"))
+                    << "no pocket is free for " << item << "; they hold " << Holdings();
+                const int left = in_bag(item);
+                const int slot =
+                    (*host)([&] { return Me().Inventory().BagData()->GetFirstItemSlot(item); });
+                me->Touch(engine::Format("Bag/Slot{}", slot + 1));
+                me->Touch(pocket);
+                ASSERT_LT(in_bag(item), left) << item << " stays in the bag";
+            }
+        }
+    }
+
     /// Taps a creature that may wander off until its menu offers that action.
     bool MenuOf(engine::Ref<engine::SceneObject> creature, std::string_view action) {
         for (int tries = 0; tries < 6; ++tries) {
@@ -967,6 +990,8 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
     }
     {
         SCOPED_TRACE("5: a dog, a boar and a horse");
+        // The run from the wolf may end far off: the dog is looked for back at the camp.
+        ASSERT_NO_FATAL_FAILURE(WalkTo(bench, 5));
         host->Use();
         const Character* dog = Character::GetAll().Nearest(
             Here(), 150, [](const Character& it) { return it.data->id == "dog"; });
@@ -1143,9 +1168,13 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         ASSERT_EQ(Count("druid_charm"), 1);
         if (me->Sees("Goodbye")) me->Touch("Goodbye");
 
+        const std::vector<std::string> surplus_items = {"druid_charm", "meat", "hide", "iron_bar",
+                                                        "egg"};
+        // The merchant buys only from the pockets, so what went into the bag is taken out.
+        ASSERT_NO_FATAL_FAILURE(Unpack(surplus_items));
         TapThing(Where("Merchant") + Vec3{0, 1, 0}, 2);
         ASSERT_TRUE(me->Sees("Wares/Slot1")) << "the shop did not open";
-        for (const char* surplus : {"druid_charm", "meat", "hide", "iron_bar", "egg"}) {
+        for (const std::string& surplus : surplus_items) {
             for (int tries = 0; tries < 20 && Count(surplus) > 0; ++tries) {
                 if (!me->Sees("出售")) me->Touch(Ware(surplus, "Pockets"));
                 me->Touch("出售");
