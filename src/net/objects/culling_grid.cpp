@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/ground_cells.h"
 #include "net/objects/s_network_optimizer.h"
 
 namespace Tarnwire {
@@ -28,14 +29,8 @@ float CellSize(float reach) {
     return reach / 2;
 }
 
-std::int64_t CellIndex(float coordinate, float cell_size) {
-    return static_cast<std::int64_t>(std::floor(coordinate / cell_size));
-}
-
-std::uint64_t CellKey(std::int64_t x, std::int64_t z) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 |
-           static_cast<std::uint32_t>(z);
-}
+using engine::CellIndex;
+using engine::CellKey;
 
 /// False for what is not finite.
 bool IsWithin(engine::Vec3 position, float limit) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "core/scene/material_tool.h"
+#include "engine/base/ground_cells.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "player/controls/the_camera.h"
 #include "world/objects/selectable.h"
@@ -18,13 +19,10 @@ constexpr float kSlack = 4;
 constexpr float kCellSize = 8;
 
 std::int64_t CellIndex(float coordinate) {
-    return static_cast<std::int64_t>(std::floor(coordinate / kCellSize));
+    return engine::CellIndex(coordinate, kCellSize);
 }
 
-std::uint64_t CellKey(std::int64_t x, std::int64_t z) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 |
-           static_cast<std::uint32_t>(z);
-}
+using engine::CellKey;
 
 }  // namespace
 
