@@ -14,7 +14,6 @@
 #include "player/items/player_character_inventory.h"
 #include "player/player_character.h"
 #include "world/actions/act.h"
-#include "world/objects/game_timer.h"
 #include "world/objects/selectable.h"
 
 namespace Thistlewake {
@@ -57,12 +56,19 @@ void ItemProvider::OnDespawn() {
     actions.Clear();
 }
 
-void ItemProvider::OnFrame() {
-    if (!IsServer()) return;
-    item_progress += FrameGameHours();
-    if (item_progress <= item_spawn_time) return;
+void ItemProvider::OnActivate() {
+    // Without a replicated object it is no host's, and grows nothing.
+    if (NetObject()) GrowthClock::Get().Join(*this, item_progress);
+}
+
+void ItemProvider::OnDeactivate() {
+    if (tally) item_progress = GrowthClock::Leave(*this);
+}
+
+void ItemProvider::GrowOne() {
     item_progress = 0;
     SetCount(std::min(nb_item + 1, item_max));
+    if (IsRunning()) OnActivate();
 }
 
 void ItemProvider::OnUse(PlayerCharacter& player) {

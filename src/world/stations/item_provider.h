@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "net/actions/network_action_handler.h"
 #include "net/objects/s_network_behaviour.h"
+#include "world/stations/growth_clock.h"
 
 namespace engine {
 class AudioClip;
@@ -20,7 +23,8 @@ template <class T>
 struct RefreshCustom;
 
 /// Grows items over game hours and hands them out: a berry bush, a barrel, a fishing spot.
-/// The server keeps the count and tells the clients, so that all see the same berries.
+/// The server keeps the count and tells the clients, so that all see the same berries. While it
+/// is on, the scene's `GrowthClock` counts its hours.
 class ItemProvider : public Tarnwire::SNetworkBehaviour {
 public:
     float item_spawn_time = 2;
@@ -45,12 +49,18 @@ public:
     std::string GetAmountUID() const;
 
 private:
+    friend class GrowthClock;
+
     void OnCreate() override;
     void OnBegin() override;
     void OnSpawn() override;
     void OnDespawn() override;
     void OnAnnounce() override { Refresh(); }
-    void OnFrame() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+    /// Its next item is due.
+    void GrowOne();
 
     void LoadCount();
     void SetCount(int count);
@@ -61,7 +71,9 @@ private:
     Tarnwire::NetworkActionHandler actions{this};
     engine::Ref<UniqueID> unique_id;
     int nb_item = 1;
-    float item_progress = 0;
+    float item_progress = 0;  ///< Toward the next item, while it is off.
+    std::shared_ptr<GrowthClock::Tally> tally;
+    std::uint64_t growth_ticket = 0;
 };
 
 }  // namespace Thistlewake
