@@ -4,10 +4,13 @@
 #include "core/data/item_data.h"
 #include "core/save/save_data.h"
 #include "engine/assets/object_template.h"
+#include "engine/graphics/camera.h"
 #include "engine/graphics/material.h"
 #include "engine/graphics/mesh_renderer.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/scene.h"
 #include "engine/widgets/controls.h"
+#include "player/controls/the_camera.h"
 #include "player/survival/player_character_attribute.h"
 #include "support/homestead.h"
 #include "support/wilds.h"
@@ -275,6 +278,40 @@ TEST_F(VillageTest, ATapOnTheGroundBeyondTheGateLeadsRoundItsPillars) {
     EXPECT_EQ(SceneOf(*server), "Wilds");
 
     PassGateTo("Village", By::Tapping);
+}
+
+TEST_F(VillageTest, TheGroundSeenThroughTheGatewayIsWalkedToAndTheGateItselfTravels) {
+    StartIn("Wilds");
+    const ExitZone& gate = The<ExitZone>(*client);
+    const Vec3 way = gate.Position();
+    const Vec3 ahead = -gate.entry_offset.Normalized();
+    me->player.PlaceAt(way - ahead * 2);
+    // Where the camera's line through the middle of the doorway meets the ground.
+    const Vec3 beyond = (*client)([&] {
+        const Vec3 eye = TheCamera::GetCamera()->Position();
+        const engine::Ray line{eye, (way + Vec3{0, 1.2f, 0} - eye).Normalized()};
+        const auto ground =
+            engine::Raycast(line, 100, engine::LayerMask::Of(9), engine::Triggers::Ignore);
+        if (!ground) throw std::runtime_error("No ground is seen through the gate.");
+        const auto hits = engine::RaycastAll(line, ground->distance);
+        EXPECT_TRUE(std::ranges::any_of(hits, [&](const engine::RaycastHit& hit) {
+            return hit.Object().Find<ExitZone>() != nullptr;
+        })) << "the line passes the doorway";
+        return ground->point;
+    });
+    ASSERT_GT(Dot(beyond - way, ahead), 1) << "the ground lies beyond the gate";
+    me->player.TapOn(beyond);
+    const bool arrived = game.RunUntil([&] {
+        return SceneOf(*client) != "Wilds" || Distance(me->player->Position(), beyond) < 0.5f;
+    });
+    ASSERT_EQ(SceneOf(*client), "Wilds") << "a tap on the ground is not a tap on the gate";
+    EXPECT_TRUE(arrived) << "the walk went all the way";
+    WaitUntilSettled();
+
+    // A tap on the gate's sign sends the guest through.
+    me->player.PlaceAt(way - ahead * 3);
+    me->player.TapOn(way + Vec3{0, 2.9f, 0});
+    EXPECT_TRUE(game.RunUntil([&] { return SceneOf(*client) == "Village"; }));
 }
 
 TEST_F(VillageTest, TheGateRoofClearsTheViewOfWhoeverHasComeThroughIt) {
