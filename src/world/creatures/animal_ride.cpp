@@ -69,9 +69,15 @@ void AnimalRide::StopRide() {
     EnableBehaviours(true);
 }
 
+// A mind's wait does not run while it is off, so one that was nearly done waiting when its animal
+// was mounted would walk off the moment its rider got down, perhaps through them. It waits afresh.
 void AnimalRide::EnableBehaviours(bool on) {
-    if (auto* wild = Find<AnimalWild>()) wild->SetEnabled(on);
-    if (auto* livestock = Find<AnimalLivestock>()) livestock->SetEnabled(on);
+    for (CreatureBehaviour* mind : {static_cast<CreatureBehaviour*>(Find<AnimalWild>()),
+                                    static_cast<CreatureBehaviour*>(Find<AnimalLivestock>())}) {
+        if (!mind) continue;
+        mind->SetEnabled(on);
+        if (on) mind->RestartWait();
+    }
 }
 
 void AnimalRide::RemoveRider() {

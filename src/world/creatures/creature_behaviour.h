@@ -43,6 +43,9 @@ public:
     bool IsDead() const;
     bool IsMoving() const;
     const std::string& GetUID() const;
+    /// Starts `state_timer` again, as a change of state does, so that whatever waits for it waits
+    /// its full time.
+    void RestartWait() { state_timer = 0; }
 
 protected:
     /// Far more than any interval: what waits for `state_timer` happens at once.

@@ -66,6 +66,34 @@ TEST_F(RideTest, AGuestMountsRidesByTapAndJoystickIsSeenByALateJoinerAndDismount
     EXPECT_TRUE(Seen<AnimalWild>(host, "horse")->IsEnabled());
 }
 
+// A stop order starts the horse's wait, which is nearly over when it is mounted. It is left with
+// its home on the side where its rider gets off.
+TEST_F(RideTest, AHorseJustLeftStandsWhileItsRiderGetsAway) {
+    Start(R"({"Horse": {"extends": "templates/creatures/horse", "position": [0, 0, 0],
+                        "components": {"AnimalWild": {"wander": "WanderNear", "wander_range": 0.5}}}})");
+    guest->PlaceAt({0, 0, -2});
+    Seen<AnimalWild>(host, "horse")->StopAction();
+    const float wait = Seen<AnimalWild>(host, "horse")->wander_interval - 2;
+    game.Run(wait);
+    Do(guest, Horse(guest), "Ride");
+    game.Run(1);
+    guest->TapOn({8, 0, -4});
+    game.Run(3);
+    guest->TapOn({8, 0, 0});
+    game.Run(2);
+    guest->Press(engine::Key::Space);
+    ASSERT_TRUE(game.RunUntil([&] { return !(*guest)->IsRiding(); }));
+    const Vec3 left_at = Horse(host)->Position();
+    const Vec3 landed = (*guest)->Position();
+    ASSERT_LT(Distance(landed, left_at + Vec3{-1.3f, 0, 0}), 0.5f) << "off between it and home";
+
+    game.Run(5);
+    EXPECT_LT(Distance((*guest)->Position(), landed), 0.05f) << "the rider was shoved";
+    EXPECT_LT(Distance(Horse(host)->Position(), left_at), 0.3f);
+    EXPECT_TRUE(game.RunUntil([&] { return Distance(Horse(host)->Position(), {}) < 1; }, 20))
+        << "in time it goes home";
+}
+
 TEST_F(RideTest, OfTwoWhoReachForTheSaddleOneRides) {
     StartStable();
     Do(guest, Horse(guest), "Ride");
