@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/base/ground_cells.h"
 #include "net/objects/s_network_optimizer.h"
 
 namespace Tarnwire {
@@ -29,18 +28,9 @@ float CellSize(float reach) {
     return reach / 2;
 }
 
-using engine::CellIndex;
-using engine::CellKey;
-
 /// False for what is not finite.
 bool IsWithin(engine::Vec3 position, float limit) {
     return std::abs(position.x) <= limit && std::abs(position.z) <= limit;
-}
-
-/// How far `coordinate` is from the span of cell `index`.
-float GapTo(std::int64_t index, float cell_size, float coordinate) {
-    const float low = static_cast<float>(index) * cell_size;
-    return std::max({0.f, low - coordinate, coordinate - (low + cell_size)});
 }
 
 }  // namespace
@@ -137,16 +127,14 @@ void CullingGrid::File(SNetworkOptimizer& optimizer) {
     }
 
     auto shelf = std::ranges::find(shelves, reach, &Shelf::reach);
-    if (shelf == shelves.end()) shelf = shelves.insert(shelves.end(), Shelf{reach, {}});
+    if (shelf == shelves.end())
+        shelf = shelves.insert(shelves.end(), Shelf{reach, Cells(CellSize(reach))});
     const int shelf_index = static_cast<int>(shelf - shelves.begin());
-    const float size = CellSize(reach);
-    const std::uint64_t key = CellKey(CellIndex(position.x, size), CellIndex(position.z, size));
-    if (place.shelf == shelf_index && place.cell == key) return;
+    if (place.shelf == shelf_index && place.cell == shelf->cells.KeyAt(position)) return;
 
     Unfile(optimizer);
-    shelf->cells[key].members.emplace_back(optimizer);
+    place.cell = shelf->cells.File(optimizer, position);
     place.shelf = shelf_index;
-    place.cell = key;
 }
 
 void CullingGrid::Unfile(SNetworkOptimizer& optimizer) {
@@ -157,33 +145,14 @@ void CullingGrid::Unfile(SNetworkOptimizer& optimizer) {
     if (place.shelf == kStray) {
         std::erase_if(strays, is_it);
     } else if (place.shelf >= 0) {
-        auto& cells = shelves[place.shelf].cells;
-        const auto cell = cells.find(place.cell);
-        if (cell != cells.end()) {
-            std::erase_if(cell->second.members, is_it);
-            if (cell->second.members.empty()) cells.erase(cell);
-        }
+        shelves[place.shelf].cells.Unfile(place.cell, optimizer);
     }
     place.shelf = kUnfiled;
 }
 
 void CullingGrid::Gather(const Shelf& shelf, engine::Vec3 player) {
-    const float size = CellSize(shelf.reach);
-    const float reach = shelf.reach + kSlack;
-    const std::int64_t x_end = CellIndex(player.x + reach, size);
-    const std::int64_t z_end = CellIndex(player.z + reach, size);
-    for (std::int64_t x = CellIndex(player.x - reach, size); x <= x_end; ++x) {
-        const float gap_x = GapTo(x, size, player.x);
-        for (std::int64_t z = CellIndex(player.z - reach, size); z <= z_end; ++z) {
-            const float gap_z = GapTo(z, size, player.z);
-            if (gap_x * gap_x + gap_z * gap_z > reach * reach) continue;
-            const auto cell = shelf.cells.find(CellKey(x, z));
-            if (cell == shelf.cells.end()) continue;
-            for (const auto& entry : cell->second.members) {
-                if (SNetworkOptimizer* optimizer = entry.Get()) Take(*optimizer);
-            }
-        }
-    }
+    shelf.cells.ForEachNear(player, shelf.reach + kSlack,
+                            [this](SNetworkOptimizer& optimizer) { Take(optimizer); });
 }
 
 void CullingGrid::Take(SNetworkOptimizer& optimizer) {

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/base/cell_map.h"
 #include "engine/base/math.h"
 #include "engine/scene/ref.h"
 
@@ -51,13 +51,11 @@ public:
     static constexpr int kStray = -2;
 
 private:
-    struct Cell {
-        std::vector<engine::Ref<SNetworkOptimizer>> members;
-    };
+    using Cells = engine::CellMap<engine::Ref<SNetworkOptimizer>>;
     /// The objects of one rounded range.
     struct Shelf {
         float reach = 0;
-        std::unordered_map<std::uint64_t, Cell> cells;
+        Cells cells;
     };
 
     void File(SNetworkOptimizer& optimizer);

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "core/scene/material_tool.h"
-#include "engine/base/ground_cells.h"
+#include "engine/base/cell_map.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "player/controls/the_camera.h"
 #include "world/objects/selectable.h"
@@ -18,12 +17,6 @@ namespace {
 constexpr float kSlack = 4;
 constexpr float kCellSize = 8;
 
-std::int64_t CellIndex(float coordinate) {
-    return engine::CellIndex(coordinate, kCellSize);
-}
-
-using engine::CellKey;
-
 }  // namespace
 
 /// Where the effects stand, in square cells of the ground, and the pass that wakes those that the
@@ -32,18 +25,12 @@ class SeeThroughGrid final : public engine::System {
 public:
     void File(TransparentBehindFX& fx) {
         if (fx.filed) Unfile(fx);
-        const engine::Vec3 position = fx.Position();
-        fx.cell = CellKey(CellIndex(position.x), CellIndex(position.z));
+        fx.cell = cells.File(fx, fx.Position());
         fx.filed = true;
-        cells[fx.cell].emplace_back(fx);
         reach = std::max(reach, fx.distance + kSlack);
     }
     void Unfile(TransparentBehindFX& fx) {
-        if (!std::exchange(fx.filed, false)) return;
-        const auto found = cells.find(fx.cell);
-        if (found == cells.end()) return;
-        std::erase_if(found->second, [&](const auto& entry) { return !entry || entry == &fx; });
-        if (found->second.empty()) cells.erase(found);
+        if (std::exchange(fx.filed, false)) cells.Unfile(fx.cell, fx);
     }
     void NoteMoved(TransparentBehindFX& fx) {
         if (!std::exchange(fx.moved, true)) moved.emplace_back(fx);
@@ -59,21 +46,12 @@ private:
         const TheCamera* camera = TheCamera::Get();
         if (!camera || cells.empty()) return;
         const engine::Vec3 target = camera->GetTargetPos();
-        const std::int64_t x_end = CellIndex(target.x + reach);
-        const std::int64_t z_end = CellIndex(target.z + reach);
-        for (std::int64_t x = CellIndex(target.x - reach); x <= x_end; ++x) {
-            for (std::int64_t z = CellIndex(target.z - reach); z <= z_end; ++z) {
-                const auto found = cells.find(CellKey(x, z));
-                if (found == cells.end()) continue;
-                for (const auto& entry : found->second) {
-                    TransparentBehindFX* fx = entry.Get();
-                    if (fx && !fx->awake && fx->IsRunning() && !fx->IsFarFrom(target)) fx->Wake();
-                }
-            }
-        }
+        cells.ForEachNear(target, reach, [&](TransparentBehindFX& fx) {
+            if (!fx.awake && fx.IsRunning() && !fx.IsFarFrom(target)) fx.Wake();
+        });
     }
 
-    std::unordered_map<std::uint64_t, std::vector<engine::Ref<TransparentBehindFX>>> cells;
+    engine::CellMap<engine::Ref<TransparentBehindFX>> cells{kCellSize};
     std::vector<engine::Ref<TransparentBehindFX>> moved;
     float reach = 0;  ///< The farthest from the target that any of them wakes.
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/base/cell_map.h"
 #include "engine/base/event.h"
 #include "engine/base/math.h"
 #include "engine/base/ordered_map.h"
@@ -93,6 +94,41 @@ TEST(OrderedMap, AgreesWithAListUnderRandomUse) {
     }
     EXPECT_TRUE(std::equal(map.begin(), map.end(), list.begin(), list.end()));
     for (const auto& [key, value] : map) map.Remove(key);
+    EXPECT_TRUE(map.empty());
+}
+
+TEST(CellMap, CellsBelowZeroAreTheirOwn) {
+    const std::string a = "a", b = "b", c = "c";
+    CellMap<const std::string*> map(4);
+    map.File(&a, {-0.5f, 0, -0.5f});  // cell -1, -1
+    map.File(&b, {0.5f, 9, 0.5f});    // cell 0, 0
+    map.File(&c, {-4, 0, 3.9f});      // cell -1, 0
+    const auto near = [&](Vec3 point, float distance) {
+        std::vector<std::string> seen;
+        map.ForEachNear(point, distance, [&](const std::string& name) { seen.push_back(name); });
+        return seen;
+    };
+    EXPECT_THAT(near({-0.2f, 0, -0.2f}, 0.1f), ElementsAre("a"));
+    EXPECT_THAT(near({-3.9f, 0, 0.1f}, 0.05f), ElementsAre("c"));
+    // A cell counts by its nearest corner, not by where its members stand.
+    EXPECT_THAT(near({0.5f, 0, 0.5f}, 0.6f), ElementsAre("c", "b"));
+    EXPECT_THAT(near({0.5f, 0, 0.5f}, 0.8f), ElementsAre("a", "c", "b"));
+}
+
+TEST(CellMap, UnfilingLeavesTheOthersAndForgetsAnEmptiedCell) {
+    const std::string a = "a", b = "b";
+    CellMap<const std::string*> map(8);
+    const std::uint64_t key = map.File(&a, {-1, 0, 1});
+    EXPECT_EQ(map.File(&b, {-7, 0, 7}), key);
+    map.Unfile(key, &a);
+    std::vector<std::string> seen;
+    map.ForEachNear({-4, 0, 4}, 1, [&](const std::string& name) { seen.push_back(name); });
+    EXPECT_THAT(seen, ElementsAre("b"));
+
+    map.Unfile(key, &b);
+    EXPECT_TRUE(map.empty());
+    map.Unfile(key, &a);  // from a cell that is gone
+    map.Unfile(map.KeyAt({100, 0, 100}), &a);
     EXPECT_TRUE(map.empty());
 }
 
