@@ -10,6 +10,7 @@
 #include "player/player_character.h"
 #include "world/building/buildable.h"
 #include "world/objects/destructible.h"
+#include "world/objects/gold_coin.h"
 #include "world/objects/item.h"
 #include "world/objects/selectable.h"
 #include "world/objects/uid_of.h"
@@ -171,12 +172,15 @@ void Ledger::WatchPlayer(PlayerCharacter& player) {
 
 void Ledger::WatchItem(Item& item) {
     // What was dropped is in the count already; what the land was made with is a find, once.
-    item.onTake.Subscribe([this, &item, is_find = !item.GetSData()] {
-        ++deeds[Deed::Take];
-        if (is_find && known_drops.insert("find " + item.GetUID()).second) {
-            Book(item.data->id, item.quantity);
-        }
-    });
+    // Coins go into the taker's purse as they are taken, before this is told.
+    item.onTake.Subscribe(
+        [this, &item, is_find = !item.GetSData(), is_coin = item.Find<GoldCoin>() != nullptr] {
+            ++deeds[Deed::Take];
+            if (is_find && known_drops.insert("find " + item.GetUID()).second) {
+                Book(item.data->id, item.quantity);
+            }
+            if (is_coin) PocketCoins(item.quantity, item.Position());
+        });
 }
 
 void Ledger::WatchPurses() {
@@ -194,6 +198,16 @@ void Ledger::WatchPurses() {
             Credit(id, Deed::Trade);
         }
         if (is_paid || engine::Time() > deadline) trades.erase(order);
+    }
+}
+
+void Ledger::PocketCoins(int quantity, engine::Vec3 where) {
+    const auto has_grown = [&](const PlayerCharacter& player) {
+        const auto purse = purses.find(player.player_id);
+        return purse != purses.end() && player.GetSData()->gold - purse->second >= quantity;
+    };
+    if (PlayerCharacter* taker = PlayerCharacter::GetAll().Nearest(where, 999, has_grown)) {
+        purses[taker->player_id] += quantity;
     }
 }
 

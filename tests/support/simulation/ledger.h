@@ -62,6 +62,8 @@ private:
     void WatchPlayer(Thistlewake::PlayerCharacter& player);
     void WatchItem(Thistlewake::Item& item);
     void WatchPurses();
+    /// Coins just taken went into the nearest purse that has grown by as much: theirs is no income.
+    void PocketCoins(int quantity, engine::Vec3 where);
     void WatchChests();
 
     Tally booked;
