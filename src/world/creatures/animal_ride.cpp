@@ -72,8 +72,9 @@ void AnimalRide::StopRide() {
 // A mind's wait does not run while it is off, so one that was nearly done waiting when its animal
 // was mounted would walk off the moment its rider got down, perhaps through them. It waits afresh.
 void AnimalRide::EnableBehaviours(bool on) {
-    for (CreatureBehaviour* mind : {static_cast<CreatureBehaviour*>(Find<AnimalWild>()),
-                                    static_cast<CreatureBehaviour*>(Find<AnimalLivestock>())}) {
+    CreatureBehaviour* wild = Find<AnimalWild>();
+    CreatureBehaviour* livestock = Find<AnimalLivestock>();
+    for (CreatureBehaviour* mind : {wild, livestock}) {
         if (!mind) continue;
         mind->SetEnabled(on);
         if (on) mind->RestartWait();
