@@ -13,7 +13,11 @@ void TheNetwork::LoadScene(const std::string& scene, bool force_reload) {
     if (!IsServer()) return;
     // While a change is under way, the open scene is not the one that the peers will end up in.
     const bool is_open = !changing_scene && scene == engine::Scene::Current().Name();
-    if (force_reload || !is_open) network->scenes.LoadScene(scene);
+    if (!force_reload && is_open) return;
+    // What the spawner still owes the peers must reach them ahead of the change: a take or a kill
+    // of the last moments would otherwise count on the server alone.
+    if (IsReady() && Spawner()) Spawner()->SendPending();
+    network->scenes.LoadScene(scene);
 }
 
 void TheNetwork::RestartScene() {

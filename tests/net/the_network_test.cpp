@@ -266,6 +266,20 @@ TEST_F(Network, SpawnsLeaveInBatchesAheadOfDespawns) {
     EXPECT_THAT(SentWithin(1), ElementsAre("spawn 284 3", "despawn 13 3"));
 }
 
+// A client leaves the scene as soon as it hears of the change, so nothing may wait behind it.
+TEST_F(Network, WhatIsQueuedLeavesAheadOfAChangeOfScene) {
+    const Peer& host = game.Open();
+    game.Join("Ann");
+    ASSERT_TRUE(game.Settle());
+    devices.Run(1);
+    Watch({"spawn", "despawn", "#load"});
+    host.Probe("Chest")->NetObject()->Destroy();
+    for (int i = 0; i < 105; ++i) host.Spawn("net/crate");
+    host->LoadScene("NetCave");
+    EXPECT_THAT(std::exchange(sent, {}), ElementsAre("spawn 2804 4", "spawn 2804 4", "spawn 284 3",
+                                                     "despawn 13 3", "#load 22 2"));
+}
+
 TEST_F(Network, ActionsAndTransformStatesHaveTheirSizesOnTheWire) {
     const Peer& host = game.Open();
     game.Join("Ann");

@@ -330,28 +330,45 @@ TEST_F(SharedItemsTest, AScrambleOfMovesDropsAndTakesNeitherDoublesNorLoses) {
     EXPECT_EQ(host.device(TakeStock), stock);
 }
 
-// A guest pockets a stick at once and waits for the host's word. The host either takes it, or
-// changes scene before it hears of the take; when the host brings the scene back, both agree.
+// A guest pockets a stick at once and waits for the host's word. The host takes it and its word
+// gets through, or it takes it and changes scene in that very frame, or it changes scene before it
+// hears of the take. Or the host picks the stick up itself and leaves at once. When the host brings
+// the scene back, both agree on the stick, in their worlds too.
 TEST(ScenePickUpTest, APickUpIsKeptOrGivenBackAcrossAChangeOfScene) {
-    for (const bool host_hears : {true, false}) {
-        SCOPED_TRACE(host_hears ? "the host takes it" : "the change of scene cuts it short");
+    struct Case {
+        const char* name;
+        bool guest_picks;
+        bool host_hears;
+        bool host_leaves_at_once;
+    };
+    for (const Case& story : {Case{"the host takes it", true, true, false},
+                              Case{"the host takes it and leaves", true, true, true},
+                              Case{"the change of scene cuts it short", true, false, false},
+                              Case{"the host picks it up and leaves", false, true, true}}) {
+        SCOPED_TRACE(story.name);
         test::Game game{test::kBadLink};
         const std::string glade = game.Stage(
             R"({"Stick": {"extends": "templates/items/stick", "position": [0, 0, 1.5]}})", "Glade");
         const std::string elsewhere = game.Stage("{}", "Elsewhere");
         test::Player host{game, game.Host(glade)};
         test::Player guest{game, game.Join()};
-        host.PlaceAt({3, 0, 0});
-        guest.PlaceAt({0, 0, 0});
+        test::Player& picker = story.guest_picks ? guest : host;
+        test::Player& other = story.guest_picks ? host : guest;
+        other.PlaceAt({3, 0, 0});
+        picker.PlaceAt({0, 0, 0});
         const auto sticks = [] { return Item::GetAllOf(&Kind("stick")).size(); };
         ASSERT_EQ(guest.device(sticks), 1u);
 
-        host.device.frozen = !host_hears;
-        guest.TapOn({0, 0.1f, 1.5f});
-        ASSERT_TRUE(game.RunUntil([&] { return guest.Count("stick") == 1; }, 3));
-        if (host_hears) {
+        host.device.frozen = !story.host_hears;
+        picker.TapOn({0, 0.1f, 1.5f});
+        if (story.guest_picks) {
+            ASSERT_TRUE(game.RunUntil([&] { return guest.Count("stick") == 1; }, 3));
+        }
+        if (story.host_hears) {
+            // Looked at after every frame, so a change of scene now comes before the host's next
+            // network tick.
             ASSERT_TRUE(game.RunUntil([&] { return host.device(sticks) == 0; }, 3));
-            game.Run(1);  // and the guest hears of it
+            if (!story.host_leaves_at_once) game.Run(1);  // and the guest hears of it
         }
         host.device([&] { TheGame::GoToScene(elsewhere, ""); });
         host.device.frozen = false;
@@ -362,10 +379,11 @@ TEST(ScenePickUpTest, APickUpIsKeptOrGivenBackAcrossAChangeOfScene) {
         game.Run(2);
 
         test::ExpectPeersAgree(game);
-        const std::size_t lying = host_hears ? 0 : 1;
+        const std::size_t lying = story.host_hears ? 0 : 1;
         EXPECT_EQ(host.device(sticks), lying);
         EXPECT_EQ(guest.device(sticks), lying);
-        EXPECT_EQ(guest.Count("stick") + host.Count("stick"), 1 - static_cast<int>(lying));
+        EXPECT_EQ(picker.Count("stick"), 1 - static_cast<int>(lying));
+        EXPECT_EQ(other.Count("stick"), 0);
         const auto removed = [] { return SaveData::Get()->removed_objects.size(); };
         EXPECT_EQ(guest.device(removed), host.device(removed)) << "the guest's copy of the world";
     }

@@ -131,6 +131,11 @@ void NetworkSpawner::TickUpdate() {
     }
 }
 
+void NetworkSpawner::SendPending() {
+    if (!IsOnlineServer()) return;
+    while (!spawn_list_target.empty() || !spawn_list.empty() || !despawn_list.empty()) TickUpdate();
+}
+
 void NetworkSpawner::Announce(const std::vector<NetSpawnData>& records) const {
     for (const NetSpawnData& record : records) {
         if (SNetworkObject* object = GetSpawnedObject(record.network_id)) object->Announce();

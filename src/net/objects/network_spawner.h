@@ -36,6 +36,9 @@ public:
     /// Queues every spawned object for a client that has just become ready.
     void SpawnClientObjects(uint64_t client_id);
     void TickUpdate();
+    /// Sends at once, in the ticks' order, all that is still queued: a peer that hears of a change
+    /// of scene leaves this one and takes no more from it.
+    void SendPending();
 
     // Client
 
