@@ -134,10 +134,9 @@ void Item::AwaitVerdict() {
     });
 }
 
-// Still undecided, the object goes with its scene. Either the host changed scene before it took
-// the item, and will bring the item back: kept here, the take would hide it from this client then.
-// Or the host took it in its last moment there, before its word went out, and does not bring it
-// back: this client shows no item then either, though its copy of the world still counts it.
+// Still undecided, the object goes with its scene: the host changed scene before it took the item,
+// since what it took before reaches this client ahead of the change. It will bring the item back,
+// and kept here, the take would hide it from this client then.
 void Item::OnEnd() {
     if (!std::exchange(awaits_verdict, false)) return;
     if (SaveData* world = SaveData::Get()) UndoTake(*world, GetUID(), taken_record);
