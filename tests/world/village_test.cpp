@@ -52,11 +52,30 @@ protected:
 
     enum class By { Walking, Tapping };
 
-    void PassGateTo(std::string_view scene, By means = By::Walking) {
+    /// The middle of the client's gateway, and the way through it from this scene.
+    struct Gateway {
+        Vec3 way;
+        Vec3 ahead;
+    };
+    /// Puts the guest 2 m before the gate.
+    Gateway StandBeforeTheGate() {
         const ExitZone& gate = The<ExitZone>(*client);
-        const Vec3 way = gate.Position();
-        const Vec3 ahead = -gate.entry_offset.Normalized();
-        me->player.PlaceAt(way - ahead * 2);
+        const Gateway gateway{gate.Position(), -gate.entry_offset.Normalized()};
+        me->player.PlaceAt(gateway.way - gateway.ahead * 2);
+        return gateway;
+    }
+    /// Taps `spot` and waits until the guest stands there or has changed scene; whether it got
+    /// there.
+    bool TapAndWalkTo(Vec3 spot) {
+        const std::string scene = SceneOf(*client);
+        me->player.TapOn(spot);
+        return game.RunUntil([&] {
+            return SceneOf(*client) != scene || Distance(me->player->Position(), spot) < 0.5f;
+        });
+    }
+
+    void PassGateTo(std::string_view scene, By means = By::Walking) {
+        const auto [way, ahead] = StandBeforeTheGate();
         means == By::Walking ? me->player->MoveTo(way)
                              : me->player.TapOn(way + Vec3{0, 0.5f, 0} - ahead * 0.2f);
         ASSERT_TRUE(game.RunUntil([&] { return SceneOf(*client) == scene; }));
@@ -261,17 +280,10 @@ TEST_F(VillageTest, TheGateTakesEveryoneThereAndBackAndBothPlacesStayAsLeft) {
 
 TEST_F(VillageTest, ATapOnTheGroundBeyondTheGateLeadsRoundItsPillars) {
     StartIn("Wilds");
-    const ExitZone& gate = The<ExitZone>(*client);
-    const Vec3 way = gate.Position();
-    const Vec3 ahead = -gate.entry_offset.Normalized();
-    me->player.PlaceAt(way - ahead * 2);
+    const auto [way, ahead] = StandBeforeTheGate();
     // Off to the side, so that the tap is not on the gateway itself; the shortest way there bends
     // through it.
-    const Vec3 beyond = way + ahead * 3 + Vec3{ahead.z, 0, -ahead.x} * 4;
-    me->player.TapOn(beyond);
-    const bool arrived = game.RunUntil([&] {
-        return SceneOf(*client) != "Wilds" || Distance(me->player->Position(), beyond) < 0.5f;
-    });
+    const bool arrived = TapAndWalkTo(way + ahead * 3 + Vec3{ahead.z, 0, -ahead.x} * 4);
     ASSERT_EQ(SceneOf(*client), "Wilds");
     EXPECT_TRUE(arrived) << "the walk went all the way";
     WaitUntilSettled();
@@ -282,10 +294,7 @@ TEST_F(VillageTest, ATapOnTheGroundBeyondTheGateLeadsRoundItsPillars) {
 
 TEST_F(VillageTest, TheGroundSeenThroughTheGatewayIsWalkedToAndTheGateItselfTravels) {
     StartIn("Wilds");
-    const ExitZone& gate = The<ExitZone>(*client);
-    const Vec3 way = gate.Position();
-    const Vec3 ahead = -gate.entry_offset.Normalized();
-    me->player.PlaceAt(way - ahead * 2);
+    const auto [way, ahead] = StandBeforeTheGate();
     // Where the camera's line through the middle of the doorway meets the ground.
     const Vec3 beyond = (*client)([&] {
         const Vec3 eye = TheCamera::GetCamera()->Position();
@@ -300,10 +309,7 @@ TEST_F(VillageTest, TheGroundSeenThroughTheGatewayIsWalkedToAndTheGateItselfTrav
         return ground->point;
     });
     ASSERT_GT(Dot(beyond - way, ahead), 1) << "the ground lies beyond the gate";
-    me->player.TapOn(beyond);
-    const bool arrived = game.RunUntil([&] {
-        return SceneOf(*client) != "Wilds" || Distance(me->player->Position(), beyond) < 0.5f;
-    });
+    const bool arrived = TapAndWalkTo(beyond);
     ASSERT_EQ(SceneOf(*client), "Wilds") << "a tap on the ground is not a tap on the gate";
     EXPECT_TRUE(arrived) << "the walk went all the way";
     WaitUntilSettled();
