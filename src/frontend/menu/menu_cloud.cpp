@@ -1,6 +1,7 @@
 // Menu: bringing the local worlds and the cloud's together, once in a run.
 
 #include <algorithm>
+#include <vector>
 
 #include "core/save/save_data.h"
 #include "core/save/save_system.h"
@@ -60,17 +61,14 @@ engine::Routine Menu::SyncBehindCurtain() {
 engine::Routine Menu::AttemptSyncCloudSaveInBackground() {
     CloudSaveComponent& cloud = *cloudSaveComponent;
     while (cloud.IsInitializing()) co_await engine::NextFrame();
-    if (cloud.HasAnyCloudSavesPendingSync()) {
-        for (const services::SaveItem& item : cloud.PendingSyncSaveItems()) {
-            worlds_to_merge.insert(item.name);
-        }
-    }
+    // A copy, since the cloud's own list may change while the merges wait.
+    std::vector<services::SaveItem> pending;
+    if (cloud.HasAnyCloudSavesPendingSync()) pending = cloud.PendingSyncSaveItems();
+    for (const services::SaveItem& item : pending) worlds_to_merge.insert(item.name);
     has_compared = true;
-    if (cloud.HasAnyCloudSavesPendingSync()) {
-        for (const services::SaveItem& item : cloud.PendingSyncSaveItems()) {
-            co_await Reconcile(item);
-            worlds_to_merge.erase(item.name);
-        }
+    for (const services::SaveItem& item : pending) {
+        co_await Reconcile(item);
+        worlds_to_merge.erase(item.name);
     }
     engine::Local<Reconciliation>().is_done = true;
 }

@@ -1,7 +1,6 @@
 #include "world/effects/transparent_behind_fx.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/scene/material_tool.h"
 #include "engine/base/cell_map.h"
