@@ -5,7 +5,6 @@
 namespace engine {
 class Animator;
 class AudioClip;
-class BoxCollider;
 }  // namespace engine
 
 namespace Thistlewake {
