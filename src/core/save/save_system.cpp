@@ -4,6 +4,7 @@
 
 #include "core/save/save_data.h"
 #include "engine/base/log.h"
+#include "engine/base/text.h"
 #include "engine/os/files.h"
 #include "engine/os/guid.h"
 #include "engine/os/preferences.h"
@@ -11,6 +12,8 @@
 
 namespace Thistlewake {
 namespace {
+
+constexpr std::string_view kLockFolder = ".open";
 
 bool FailToSave(std::string_view reason) {
     engine::LogInfo("Error Saving Data {}", reason);
@@ -87,6 +90,37 @@ std::vector<std::string> SaveSystem::GetAllSave(std::string_view extension) {
 
 bool SaveSystem::IsValidFilename(std::string_view filename) {
     return engine::IsPlainFileName(filename);
+}
+
+std::string SaveSystem::WhyNotAWorldName(std::string_view name) {
+    if (name.find_first_not_of(" \t\n\v\f\r") == name.npos) return "A world needs a name.";
+    if (name.size() > kMaxWorldNameBytes) {
+        return engine::Format("A world's name can be at most {} characters long.",
+                              kMaxWorldNameBytes);
+    }
+    if (!IsValidFilename(name)) return engine::Format("\"{}\" cannot be the name of a file.", name);
+    return {};
+}
+
+std::shared_ptr<const SaveSystem::WorldLock> SaveSystem::OpenWorldForWriting(
+    const std::string& name) {
+    return OpenWorldForWriting_AnyThread(name, DataFolder());
+}
+
+std::shared_ptr<const SaveSystem::WorldLock> SaveSystem::OpenWorldForWriting_AnyThread(
+    const std::string& name, const std::string& path) {
+    auto held = std::make_shared<WorldLock>(WorldLock{name, std::nullopt});
+    if (!WhyNotAWorldName(name).empty()) return held;  // such a name reaches no file anyway
+    // The locks live in a folder of their own, out of the lists of saves.
+    const std::string file = engine::JoinPath(engine::JoinPath(path, kLockFolder), name + ".world");
+    try {
+        held->lock = engine::FileLock::TryTake(file);
+        if (!held->lock) return nullptr;
+    } catch (const engine::FileError& error) {
+        engine::LogWarning("[SaveSystem] {}. Another program could write {} too", error.what(),
+                           name);
+    }
+    return held;
 }
 
 bool SaveSystem::IsValidCharacterSaveFilename(std::string_view filename) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/nrbf/nrbf.h"
+#include "engine/os/file_lock.h"
 
 namespace Thistlewake {
 
@@ -57,6 +58,26 @@ public:
     static std::vector<std::string> GetAllSave(std::string_view extension);
 
     static bool IsValidFilename(std::string_view filename);
+
+    /// The longest world name, in bytes: the world's file and the names kept beside it
+    /// ("NAME.world.damaged-12" and the like) then fit in the 255 bytes of a file name.
+    static constexpr size_t kMaxWorldNameBytes = 200;
+    /// Why `name` cannot be a world's name here, or empty when it can. The lobby, the dedicated
+    /// server and the menu all ask this before anyone plays, so that no session is lost at the
+    /// save.
+    static std::string WhyNotAWorldName(std::string_view name);
+
+    /// The right to write one world, held against every other holder on this machine while any
+    /// copy lives. Empty inside when the data folder cannot take locks at all: then nothing else
+    /// can be kept out either, and the world is written as before.
+    struct WorldLock {
+        std::string name;
+        std::optional<engine::FileLock> lock;
+    };
+    /// Null when another process, or another holder in this one, has the world open.
+    static std::shared_ptr<const WorldLock> OpenWorldForWriting(const std::string& name);
+    static std::shared_ptr<const WorldLock> OpenWorldForWriting_AnyThread(const std::string& name,
+                                                                          const std::string& path);
     /// True for "<anything>_<GUID>".
     static bool IsValidCharacterSaveFilename(std::string_view filename);
     /// How often the world of that name was saved. Forgets the count of a world that is gone.

@@ -210,6 +210,31 @@ TEST_F(SaveFiles, NoNameLeavesTheDataFolder) {
     EXPECT_EQ(SaveData::GetLastSave(), "world");
 }
 
+TEST_F(SaveFiles, AWorldNameMustMakeEveryFileOfTheWorld) {
+    const std::string longest(SaveSystem::kMaxWorldNameBytes, 'w');
+    for (const std::string& name : {std::string("isle"), std::string("a.b"), longest}) {
+        EXPECT_EQ(SaveSystem::WhyNotAWorldName(name), "") << name;
+        ASSERT_TRUE(SaveData::NewGame(name)->Save()) << name;
+        engine::ReplaceFile(PathOf(name + ".world"), "damaged");
+        EXPECT_TRUE(SaveSystem::KeepAside(name + ".world")) << name;
+    }
+    for (const std::string& name : {std::string(""), std::string(" "), std::string("../isle"),
+                                    longest + "w", std::string(300, 'w')}) {
+        EXPECT_NE(SaveSystem::WhyNotAWorldName(name), "") << name;
+    }
+}
+
+TEST_F(SaveFiles, AWorldIsOpenForWritingOnceOnThisMachine) {
+    auto held = SaveSystem::OpenWorldForWriting("isle");
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(held->lock);
+    EXPECT_FALSE(SaveSystem::OpenWorldForWriting("isle"));
+    EXPECT_TRUE(SaveSystem::OpenWorldForWriting("shore"));
+    held.reset();
+    EXPECT_TRUE(SaveSystem::OpenWorldForWriting("isle"));
+    EXPECT_THAT(SaveSystem::GetAllSave(""), IsEmpty()) << "the locks are no saves";
+}
+
 TEST_F(SaveFiles, ListsNamesAndVersionCodes) {
     for (const char* file : {"w1.world", "w1.settings", "a.b.world", "a.c.world", "s.settings"}) {
         engine::ReplaceFile(PathOf(file), "");

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <csignal>
@@ -8,6 +9,7 @@
 
 #include "engine/os/command_line.h"
 #include "engine/os/concurrent_queue.h"
+#include "engine/os/file_lock.h"
 #include "engine/os/files.h"
 #include "engine/os/guid.h"
 #include "engine/os/parallel_for.h"
@@ -96,6 +98,38 @@ TEST(Files, KeepingAsideNeverOverwrites) {
     EXPECT_FALSE(FileExists(folder / "save"));
     EXPECT_EQ(ReadTextFile(kept[0]), "first");
     EXPECT_EQ(ReadTextFile(kept[1]), "second");
+}
+
+TEST(FileLock, HasOneHolderAndIsFreedByAKill) {
+    const test::TempFolder folder;
+    const std::string path = folder / "locks/world";
+    {
+        const std::optional<FileLock> first = FileLock::TryTake(path);
+        ASSERT_TRUE(first);
+        EXPECT_FALSE(FileLock::TryTake(path)) << "a second holder in the same process";
+    }
+    EXPECT_TRUE(FileLock::TryTake(path)) << "dropped with its holder";
+
+    int taken[2];
+    ASSERT_EQ(pipe(taken), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const auto lock = FileLock::TryTake(path);
+        if (lock && write(taken[1], "y", 1) == 1) pause();
+        _exit(1);
+    }
+    close(taken[1]);
+    char answer = 0;
+    ASSERT_EQ(read(taken[0], &answer, 1), 1);
+    close(taken[0]);
+    EXPECT_FALSE(FileLock::TryTake(path)) << "held by another process";
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_TRUE(FileLock::TryTake(path)) << "a killed holder leaves nothing behind";
+
+    CreateFolder(folder / "folder");
+    EXPECT_THROW(FileLock::TryTake(folder / "folder"), FileError);
 }
 
 TEST(Preferences, OutlastTheProgramWithTheirKinds) {
