@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         .summary = "Lets players meet in games over HTTP, and launches their dedicated servers.",
         .options = {
             {"-port=N", "the HTTP port to listen on (7800)"},
+            {"-listen=IP", "the address of this machine to serve HTTP on (all)"},
             {"-type=dedicated|relay", "the kind of game that players create (relay)"},
             {"-url=ADDRESS", "where players reach the dedicated servers (127.0.0.1)"},
             {"-game-ports=MIN-MAX", "the UDP ports of the dedicated servers (7700-7799)"},

@@ -30,15 +30,21 @@ struct Overridden {
         data.lobby_url = line.Text("url").value_or(data.lobby_url);
         if (const auto type = line.Text("type")) data.lobby_game_type = ReadType(*type);
         if (const auto range = line.Text("game-ports")) ReadPortRange(*range, data);
+        listen = line.Text("listen").value_or("");
     }
 
     NetworkData data = engine::Load<NetworkData>("data/network");
+    std::string listen;
 };
 
 }  // namespace
 
 const NetworkData& LobbySettings() {
     return engine::Local<Overridden>().data;
+}
+
+const std::string& LobbyListenAddress() {
+    return engine::Local<Overridden>().listen;
 }
 
 }  // namespace Tarnwire

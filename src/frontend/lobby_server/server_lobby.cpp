@@ -30,7 +30,7 @@ void ServerLobby::OnCreate() {
 
 void ServerLobby::OnBegin() {
     ServerLauncher::Get()->onServerEnd.Subscribe(*this, &ServerLobby::OnServerEnd);
-    Server()->StartServer(LobbySettings().lobby_port);
+    Server()->StartServer(LobbySettings().lobby_port, LobbyListenAddress());
     RegisterRequests(*Server());
 }
 

@@ -25,12 +25,12 @@ void WebServer::OnFrame() {
     }
 }
 
-void WebServer::StartServer(uint16_t port) {
+void WebServer::StartServer(uint16_t port, std::string address) {
     Clear();
     closing = false;
     try {
         listener = std::make_unique<engine::HttpServer>(
-            engine::HttpServerOptions{.port = port},
+            engine::HttpServerOptions{.address = std::move(address), .port = port},
             [this](engine::HttpRequest request) { return RunListen(std::move(request)); });
         engine::LogInfo("Web Server Started");
     } catch (const engine::HttpError& error) {

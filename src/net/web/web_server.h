@@ -25,8 +25,9 @@ public:
 
     static WebServer* Get() { return engine::Instance<WebServer>(); }
 
-    /// Listens on every local address; port 0 takes a free one. Logs why when it cannot.
-    void StartServer(uint16_t port);
+    /// Listens on `address` of this machine, or on every one when it is empty; port 0 takes a free
+    /// one. Logs why when it cannot.
+    void StartServer(uint16_t port, std::string address = {});
     /// Closes the requests that wait, and stops listening.
     void Clear();
     bool IsListening() const { return listener != nullptr; }

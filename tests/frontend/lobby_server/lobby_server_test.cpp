@@ -188,12 +188,18 @@ uint16_t FreeUdpPort() {
 TEST_F(Lobby, TheProgramLaunchesAServerThatIsPlayedOnAndQuitsWhenIdle) {
     const test::TempFolder home;
     const uint16_t game_port = FreeUdpPort();
-    test::Program lobby(
-        "thistlewake-lobby",
-        {"-port=0", "-type=dedicated", "-debug", engine::Format("-game-ports={}", game_port)},
-        home);
+    test::Program lobby("thistlewake-lobby",
+                        {"-port=0", "-listen=127.0.0.1", "-type=dedicated", "-debug",
+                         engine::Format("-game-ports={}", game_port)},
+                        home);
     port = lobby.PortAfter("HTTP port ");
     test::Hands hands(devices, devices.Add());
+    const engine::HttpRequest elsewhere{
+        "POST", engine::Format("http://127.0.0.2:{}/connect", port), {}, "{}"};
+    EXPECT_THROW(test::Await(devices, engine::RunOnWorker(
+                                          [elsewhere] { return engine::SendHttp(elsewhere, 10); })),
+                 engine::HttpError)
+        << "another address of this machine";
     const std::string ann = Connect("ann"), bob = Connect("bob");
     const std::string id = Create(ann, R"({"scene": "Blank", "savefile": "our glade"})")->game_id;
     Ask(bob, "join", id);
