@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/save/save_system.h"
 #include "engine/os/program.h"
 #include "engine/os/secrets.h"
 #include "frontend/lobby_server/lobby_settings.h"
@@ -126,9 +127,56 @@ void ServerLobby::RemoveGame(const std::string& game_id) {
     games_list.Remove(game_id);
 }
 
+void ServerLobby::EndGamesHostedBy(const Player& host) {
+    if (!host) return;
+    std::vector<Game> ended;
+    for (const auto& [id, game] : games_list) {
+        if (game->IsHost(host->client_id) && game->state == RoomState::Waiting)
+            ended.push_back(game);
+    }
+    for (const Game& game : ended) {
+        for (const Player& player : game->players) {
+            if (player->game_id == game->game_id) player->game_id.clear();
+        }
+        RemoveGame(game->game_id);
+    }
+}
+
 bool ServerLobby::CanJoinGame(const Player& player, const Game& game) {
     if (!player || !game || game->state == RoomState::Ended) return false;
-    return game->HasPlayer(player->username) || std::ssize(game->players) < game->players_max;
+    if (!WhyNameTaken(player, game).empty()) return false;
+    return game->HasPlayer(player->client_id) || std::ssize(game->players) < game->players_max;
+}
+
+std::string ServerLobby::WhyNameTaken(const Player& player, const Game& game) {
+    if (!player || !game) return {};
+    const Player holder = game->GetPlayer(player->username);
+    if (!holder || holder->client_id == player->client_id) return {};
+    return engine::Format("Someone else in this game is called \"{}\".", player->username);
+}
+
+std::string ServerLobby::WhyNotCreate(const Player& host, ServerType type,
+                                      const CreateGameData& data) const {
+    const auto is_hosts = [&](const Game& game) { return host && game->IsHost(host->client_id); };
+    for (const auto& [id, game] : games_list) {
+        if (is_hosts(game) && game->state == RoomState::Playing) {
+            return "Your game is being played. Create another once it has ended.";
+        }
+    }
+    // Only a dedicated game's world is kept here; the others play the host's own. Without a name
+    // the server makes one up.
+    if (type != ServerType::DedicatedServer || data.savefile.empty()) return {};
+    if (std::string why = Thistlewake::SaveSystem::WhyNotAWorldName(data.savefile); !why.empty())
+        return why;
+    for (const auto& [id, game] : games_list) {
+        // The host's own waiting game goes, and its world with it.
+        const bool goes = is_hosts(game) && game->state == RoomState::Waiting;
+        if (game->save == data.savefile && game->type == type && !goes) {
+            return engine::Format("The world \"{}\" is open in another game of this lobby.",
+                                  data.savefile);
+        }
+    }
+    return {};
 }
 
 bool ServerLobby::CanStartGame(uint64_t client_id, const Game& game) {
@@ -142,7 +190,7 @@ void ServerLobby::AddPlayerGame(const Player& player, const Game& game) {
 void ServerLobby::RemovePlayerGame(const Player& player, const Game& game) {
     if (!player || !game) return;
     game->RemovePlayer(player->client_id);
-    player->game_id.clear();
+    if (player->game_id == game->game_id) player->game_id.clear();  // a quit from elsewhere
     if (game->players.empty()) RemoveGame(game->game_id);
 }
 

@@ -44,12 +44,18 @@ public:
     Game GetGame(const std::string& game_id) const { return games_list.Get(game_id); }
     void OnServerEnd(const std::string& game_id) { RemoveGame(game_id); }
 
+    /// A seat is its client id's: nobody joins under a name that someone else in the game has.
     static bool CanJoinGame(const Player& player, const Game& game);
+    /// Why `player` cannot join `game` under its name, or empty when it can.
+    static std::string WhyNameTaken(const Player& player, const Game& game);
     static bool CanStartGame(uint64_t client_id, const Game& game);
     static void AddPlayerGame(const Player& player, const Game& game);
     /// A game that its last player leaves is removed.
     void RemovePlayerGame(const Player& player, const Game& game);
     void RemovePlayerAllGames(const std::string& client_id);
+    /// Why the game that `data` asks for cannot be created for `host` (which may be none), or
+    /// empty when it can.
+    std::string WhyNotCreate(const Player& host, ServerType type, const CreateGameData& data) const;
 
     static uint16_t GamePortMin();
     static uint16_t GamePortMax();
@@ -63,6 +69,9 @@ private:
     void OnEnd() override;
     void SlowUpdate();
     void RemoveGame(const std::string& game_id);
+    /// A client holds one game at a time: the waiting games that `host` created go when it
+    /// creates another.
+    void EndGamesHostedBy(const Player& host);
     void Touch(const auto& player_or_game) const {
         if (player_or_game) player_or_game->last_update = server_tick;
     }

@@ -89,17 +89,25 @@ void ServerLobby::ReceiveRefresh(WebContext& context) {
 
 void ServerLobby::ReceiveCreate(WebContext& context) {
     const NetworkData& settings = LobbySettings();
+    const Player host = Requester(context);
     const auto data = engine::FromJson<CreateGameData>(context.data);
-    const bool acceptable = data && IsSafeName(data->scene) && IsSafeName(data->savefile) &&
-                            std::ssize(games_list) < settings.lobby_max_rooms;
-    const Game game = acceptable ? CreateGame(settings.lobby_game_type, *data) : nullptr;
-    AddPlayerGame(Requester(context), game);
+    if (!data || !IsSafeName(data->scene) || !IsSafeName(data->savefile)) {
+        return SendGame(context, nullptr);
+    }
+    const std::string why = WhyNotCreate(host, settings.lobby_game_type, *data);
+    if (!why.empty()) return context.SendError(why);
+    EndGamesHostedBy(host);
+    const bool has_room = std::ssize(games_list) < settings.lobby_max_rooms;
+    const Game game = has_room ? CreateGame(settings.lobby_game_type, *data) : nullptr;
+    AddPlayerGame(host, game);
     SendGame(context, game);
 }
 
 void ServerLobby::ReceiveJoin(WebContext& context) {
     const Player player = Requester(context);
     const Game game = NamedGame(context);
+    const std::string why = WhyNameTaken(player, game);
+    if (!why.empty()) return context.SendError(why);
     if (CanJoinGame(player, game)) {
         Touch(player);
         Touch(game);

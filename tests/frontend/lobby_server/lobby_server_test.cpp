@@ -20,6 +20,7 @@ namespace Tarnwire {
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 /// Speaks plain HTTP to a lobby, in this process or in another.
 class Lobby : public testing::Test {
@@ -59,6 +60,12 @@ protected:
     ServerLobby::Game Create(const std::string& id, const std::string& body = "{}") {
         return Ask(id, "create", body);
     }
+    /// The reason given for a refusal.
+    std::string Refusal(const std::string& id, const std::string& path, const std::string& body) {
+        const engine::HttpResponse response = Post(id, path, body);
+        EXPECT_EQ(response.status, 400) << path << " " << body;
+        return response.body;
+    }
 
     static std::vector<std::string> Names(const ServerLobby::Game& game) {
         std::vector<std::string> names;
@@ -93,11 +100,60 @@ TEST_F(Lobby, PlayersJoinChatAndQuitWithoutLearningEachOthersIds) {
     for (const std::string& not_host : {bob, std::string("0")}) {
         EXPECT_EQ(Ask(not_host, "start", id)->state, RoomState::Waiting);
     }
-    const std::string ann_again = Connect("ann");
-    EXPECT_THAT(Names(Ask(ann_again, "join", id)), ElementsAre("bob", "ann"));
-    EXPECT_THAT(Names(Ask(bob, "quit", id)), ElementsAre("ann"));
-    EXPECT_TRUE(Ask(ann_again, "quit", id));
+    EXPECT_THAT(Names(Ask(ann, "quit", id)), ElementsAre("bob"));
+    EXPECT_TRUE(Ask(bob, "quit", id));
     EXPECT_FALSE(Ask(bob, "refresh", id));
+}
+
+TEST_F(Lobby, ASeatIsItsClientIdsWhateverNameItGoesBy) {
+    test::Device& device = Open();
+    const std::string ann = Connect("ann"), impostor = Connect("ann"), bob = Connect("bob");
+    const std::string id = Create(ann, R"({"savefile": "glade", "players_max": 2})")->game_id;
+    EXPECT_EQ(Refusal(impostor, "join", id), "Someone else in this game is called \"ann\".");
+    EXPECT_THAT(Names(Ask(ann, "join", id)), ElementsAre("ann")) << "a seat is not taken twice";
+    EXPECT_THAT(Names(Ask(bob, "join", id)), ElementsAre("ann", "bob"));
+    EXPECT_FALSE(Ask(impostor, "chat", R"({"text": "it is me, ann"})"));
+    EXPECT_EQ(Ask(impostor, "start", id)->state, RoomState::Waiting);
+
+    const auto started = Ask(ann, "start", id);
+    EXPECT_EQ(started->state, RoomState::Playing);
+    EXPECT_EQ(std::to_string(started->GetHost()->client_id), ann);
+    EXPECT_THAT(Names(started), ElementsAre("ann", "bob"));
+    EXPECT_TRUE(device.log->Contains("Can't find game server executable"));
+}
+
+TEST_F(Lobby, AClientHoldsOneGameAndAWorldIsInOneGame) {
+    test::Device& device = Open(R"(, "game_port_min": 65534, "game_port_max": 65535)");
+    const ServerLobby& lobby = *ServerLobby::Get();
+    const std::string ann = Connect("ann"), bob = Connect("bob");
+    const std::string first = Create(ann, R"({"savefile": "glade"})")->game_id;
+    Ask(bob, "join", first);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Create(ann, R"({"savefile": "glade"})"));
+    EXPECT_FALSE(lobby.GetGame(first));
+    EXPECT_FALSE(Ask(bob, "chat", R"({"text": "where did it go?"})"));
+    const auto glade = Create(ann, R"({"savefile": "glade"})");
+    ASSERT_TRUE(glade);
+
+    const std::string meadow = Create(bob, R"({"savefile": "meadow"})")->game_id;
+    EXPECT_EQ(Refusal(bob, "create", R"({"savefile": "glade"})"),
+              "The world \"glade\" is open in another game of this lobby.");
+    const struct {
+        std::string name, reason;
+    } unusable[] = {
+        {" ", "A world needs a name."},
+        {std::string(300, 'w'), "A world's name can be at most 200 characters long."},
+        {".", "\".\" cannot be the name of a file."},
+    };
+    for (const auto& [name, reason] : unusable) {
+        EXPECT_EQ(Refusal(bob, "create", engine::ToJson(CreateGameData("", name, "", ""))), reason);
+    }
+    EXPECT_TRUE(lobby.GetGame(meadow)) << "a refused create ends nothing";
+
+    EXPECT_EQ(Ask(ann, "start", glade->game_id)->state, RoomState::Playing);
+    EXPECT_TRUE(device.log->Contains("Can't find game server executable"));
+    EXPECT_EQ(Refusal(ann, "create", "{}"),
+              "Your game is being played. Create another once it has ended.");
+    EXPECT_EQ(lobby.GetGame(glade->game_id)->state, RoomState::Playing);
 }
 
 TEST_F(Lobby, RefusesWhatIsUnreadableUnsafeOrOneTooMany) {
@@ -119,8 +175,9 @@ TEST_F(Lobby, RefusesWhatIsUnreadableUnsafeOrOneTooMany) {
     Open(R"(, "lobby_max_rooms": 1)", "relay");
     const std::string dee = Connect("dee");
     EXPECT_FALSE(Create(dee));
-    EXPECT_EQ(Create(dee, R"({"host_ip": "10.0.0.5"})")->server_url, "10.0.0.5");
-    EXPECT_FALSE(Create(dee, R"({"host_ip": "10.0.0.5"})"));
+    // A relay game plays the host's own world, which is not the lobby's to judge.
+    EXPECT_EQ(Create(dee, R"({"host_ip": "10.0.0.5", "savefile": " "})")->server_url, "10.0.0.5");
+    EXPECT_FALSE(Create(Connect("eve"), R"({"host_ip": "10.0.0.6"})"));
 }
 
 TEST_F(Lobby, ForgetsTheSilentAndGamesWhoseServerCannotStart) {
@@ -200,11 +257,14 @@ TEST_F(Lobby, TheProgramLaunchesAServerThatIsPlayedOnAndQuitsWhenIdle) {
                                           [elsewhere] { return engine::SendHttp(elsewhere, 10); })),
                  engine::HttpError)
         << "another address of this machine";
-    const std::string ann = Connect("ann"), bob = Connect("bob");
+    const std::string ann = Connect("ann"), bob = Connect("bob"), impostor = Connect("ann");
     const std::string id = Create(ann, R"({"scene": "Blank", "savefile": "our glade"})")->game_id;
     Ask(bob, "join", id);
+    EXPECT_THAT(Refusal(impostor, "join", id), HasSubstr("\"ann\""));
     EXPECT_EQ(Ask(bob, "chat", R"({"text": "ready"})")->chats.size(), 1u);
     const auto game = Ask(ann, "start", id);
+    EXPECT_THAT(Refusal(Connect("cy"), "create", R"({"savefile": "our glade"})"),
+                HasSubstr("\"our glade\" is open"));
     EXPECT_FALSE(Create(Connect("cy"))) << "the only port is taken";
     ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return lobby.HasLogged("Completed Load"); }))
         << lobby.log;
