@@ -94,6 +94,13 @@ void TheGame::OnCreate() {
     engine::Instance<TheGame>() = this;
     SaveData::LoadLast();
     SettingData::LoadLast();
+    // A server writes the world that it plays, one that a player brought as well.
+    const TheNetwork* network = TheNetwork::Get();
+    if (network && network->IsServer() && SaveData::IsLoaded() &&
+        !SaveData::HoldLoadedForWriting()) {
+        engine::LogError("{} is open in another program too. It cannot be saved here",
+                         SaveData::Get()->filename);
+    }
 }
 
 void TheGame::OnBegin() {

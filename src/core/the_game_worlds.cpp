@@ -23,6 +23,13 @@ bool MayOpenWorld(const std::string& filename) {
     return network && network->IsServer() && SaveSystem::IsValidFilename(filename);
 }
 
+/// A server opens a world to write it, and nobody else on this machine may write it meanwhile.
+std::shared_ptr<const SaveSystem::WorldLock> OpenForWriting(const std::string& filename) {
+    auto writing = SaveData::OpenForWriting(filename);
+    if (!writing) engine::LogError("{} is open in another program, which writes it", filename);
+    return writing;
+}
+
 }  // namespace
 
 bool TheGame::Load() {
@@ -31,9 +38,12 @@ bool TheGame::Load() {
 
 bool TheGame::Load(const std::string& filename) {
     if (!MayOpenWorld(filename)) return false;
+    const auto writing = OpenForWriting(filename);
+    if (!writing) return false;
     engine::LogInfo("Load Game: {}", filename);
     const std::shared_ptr<SaveData> world = SaveData::Load(filename);
     if (!world) return false;
+    SaveData::HoldLoadedForWriting();
     // The save of someone who has only ever been a guest names no scene.
     if (!SceneNav::DoSceneExist(world->scene)) world->scene = GameData::Get()->defaultScene;
     afterLoad().Raise();
@@ -47,7 +57,9 @@ bool TheGame::NewGame() {
 
 bool TheGame::NewGame(const std::string& filename, const std::string& scene,
                       const std::string& character) {
-    if (!MayOpenWorld(filename)) return false;
+    if (!MayOpenWorld(filename) || !SaveSystem::WhyNotAWorldName(filename).empty()) return false;
+    const auto writing = OpenForWriting(filename);
+    if (!writing) return false;
     engine::LogInfo("New Game: {}", filename);
     std::shared_ptr<PlayerCharacterData> host;
     if (!character.empty()) {
@@ -55,6 +67,7 @@ bool TheGame::NewGame(const std::string& filename, const std::string& scene,
         host->character = character;
     }
     SaveData::NewGame(filename, scene, host);
+    SaveData::HoldLoadedForWriting();
     afterNewGame().Raise();
     TheNetwork::Get()->LoadScene(scene, false);
     return true;

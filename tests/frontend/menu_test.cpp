@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "core/data/item_data.h"
 #include "core/save/save_data.h"
 #include "core/save/save_system.h"
@@ -17,6 +19,7 @@
 #include "player/survival/player_character_combat.h"
 #include "support/menu.h"
 #include "support/player.h"
+#include "support/services.h"
 #include "ui/toolkit/option_selector.h"
 #include "world/equipment/equip_item.h"
 
@@ -178,6 +181,33 @@ TEST_F(MainMenu, ComesBackFromEveryStartThatFails) {
     rival.reset();
     user.Tap("Create world");
     user.WaitForWorld();
+}
+
+TEST_F(MainMenu, SaysThatAWorldIsOpenInAnotherProgramUntilThatOneStops) {
+    test::MenuUser user = Open();
+    const std::string world = test::WriteWorld("Ann", "wren");
+    const test::TempFolder home;
+    std::filesystem::create_directory_symlink(user.device.DataFolder(), home / "thistlewake");
+    test::Program server("thistlewake-server",
+                         {"-port=0", "-save=" + world, "-wait=false", "-scene=Blank"}, home);
+    ASSERT_TRUE(game.RunInRealTimeUntil([&] { return server.HasLogged("Ready!"); })) << server.log;
+
+    user.device.log->AllowErrors("is open in another program");
+    user.Choose("Play");
+    user.Tap("Continue");
+    game.Run(2);
+    user.WaitForMenu();
+    EXPECT_TRUE(user.Sees("Notice"));
+    EXPECT_THAT(TheMenu().notice_text->text,
+                StartsWith("This world is open in another program on this computer."));
+    EXPECT_FALSE(TheNetwork::Get()->IsActive());
+
+    server.process.Terminate();
+    ASSERT_TRUE(server.process.Wait(60));
+    user.Tap("Continue");
+    user.WaitForWorld();
+    EXPECT_EQ(SaveData::Get()->filename, world);
+    EXPECT_EQ(SaveData::Get()->versionCode, 2) << "as the server saved it";
 }
 
 TEST_F(MainMenu, JoinsTheServerOfTheCommandLineOnce) {

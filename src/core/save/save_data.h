@@ -6,6 +6,7 @@
 
 #include "core/save/inventory_data.h"
 #include "core/save/player_character_data.h"
+#include "core/save/save_system.h"
 #include "core/save/world_records.h"
 #include "engine/base/date_time.h"
 
@@ -84,6 +85,13 @@ public:
     static void Delete(std::string filename);
     static bool HasSave(const std::string& filename);
     static bool HasLastSave();
+    /// The right to write the world `name` on this machine: the one that this device holds
+    /// already, or else a new one. Null while another program, or another holder in this one, has
+    /// that world open. Every write of a world takes it for as long as the write lasts.
+    static std::shared_ptr<const SaveSystem::WorldLock> OpenForWriting(const std::string& name);
+    /// Keeps the loaded world open for writing here until it is unloaded or another takes its
+    /// place. False, and nothing held, while another program has it open.
+    static bool HoldLoadedForWriting();
     static void SetLastSave(const std::string& filename);
     static std::string GetLastSave();
 

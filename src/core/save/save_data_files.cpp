@@ -1,3 +1,4 @@
+#include <map>
 #include <tuple>
 
 #include "core/save/save_data.h"
@@ -10,6 +11,20 @@ namespace Thistlewake {
 namespace {
 
 using Slot = SaveSlot<SaveData>;
+using WorldLock = SaveSystem::WorldLock;
+
+/// The worlds that this device has open for writing, and the one of them that is loaded.
+struct OpenWorlds {
+    std::map<std::string, std::weak_ptr<const WorldLock>> held;
+    std::shared_ptr<const WorldLock> loaded;
+};
+
+/// The loaded world stays open for writing for as long as it is the loaded one.
+void Fill(std::string filename, std::shared_ptr<SaveData> data) {
+    std::shared_ptr<const WorldLock>& loaded = engine::Local<OpenWorlds>().loaded;
+    if (loaded && (!data || loaded->name != filename)) loaded.reset();
+    Slot::Get() = {std::move(filename), std::move(data)};
+}
 
 std::shared_ptr<SaveData> LoadOrStart(const std::string& filename, const std::string& scene) {
     if (auto loaded = SaveData::Load(filename)) return loaded;
@@ -30,13 +45,13 @@ bool SaveData::IsLoaded() {
 }
 
 void SaveData::Unload() {
-    Slot::Get() = {};
+    Fill({}, nullptr);
 }
 
 void SaveData::Override(std::shared_ptr<SaveData> data) {
     if (!data) return;
     data->FixData();
-    Slot::Get() = {data->filename, data};
+    Fill(data->filename, data);
 }
 
 std::shared_ptr<SaveData> SaveData::NewGame() {
@@ -95,12 +110,18 @@ bool SaveData::Save(std::string name) {
 
 bool SaveData::Save(std::string filename, std::shared_ptr<SaveData> data) {
     if (!data || !WriteToFile(filename, *data)) return false;
-    Slot::Get() = {std::move(filename), std::move(data)};
+    Fill(std::move(filename), std::move(data));
     return true;
 }
 
 bool SaveData::WriteToFile(const std::string& filename, SaveData& data) {
     if (!SaveSystem::IsValidFilename(filename)) return false;
+    // For the write alone, unless this device has the world open already.
+    const std::shared_ptr<const WorldLock> writing = OpenForWriting(filename);
+    if (!writing) {
+        engine::LogError("{} was not saved: another program has that world open", filename);
+        return false;
+    }
 
     auto stamp = std::tie(data.filename, data.last_save, data.version, data.versionCode);
     const auto before =
@@ -128,6 +149,23 @@ void SaveData::Delete(std::string filename) {
 
 bool SaveData::HasSave(const std::string& filename) {
     return SaveSystem::DoesFileExist(filename + extension);
+}
+
+std::shared_ptr<const WorldLock> SaveData::OpenForWriting(const std::string& name) {
+    auto& held = engine::Local<OpenWorlds>().held;
+    std::erase_if(held, [](const auto& entry) { return entry.second.expired(); });
+    if (const auto found = held.find(name); found != held.end()) return found->second.lock();
+    std::shared_ptr<const WorldLock> lock = SaveSystem::OpenWorldForWriting(name);
+    if (lock) held.emplace(name, lock);
+    return lock;
+}
+
+bool SaveData::HoldLoadedForWriting() {
+    if (!IsLoaded()) return false;
+    std::shared_ptr<const WorldLock>& loaded = engine::Local<OpenWorlds>().loaded;
+    const std::string& name = Slot::Get().loaded_file;
+    if (!loaded || loaded->name != name) loaded = OpenForWriting(name);
+    return loaded != nullptr;
 }
 
 bool SaveData::HasLastSave() {

@@ -264,7 +264,8 @@ void Menu::OnClickCreate() {
     const std::string user = create_user->text;
     const std::string character_id = create_character->GetSelectedValue();
     const std::string name = MakeSaveName(user, character_id);
-    if (!SaveSystem::IsValidFilename(name)) {
+    // The name is never blank nor too long, so only its signs can be at fault.
+    if (!SaveSystem::WhyNotAWorldName(name).empty()) {
         return ShowNotice("Please choose a name without slashes or other such signs.");
     }
     if (SaveData::HasSave(name)) {
@@ -325,7 +326,10 @@ engine::Routine Menu::Host(std::string user, std::string character_id, std::stri
     if (!network.IsServer()) {
         ComeBack(engine::Format("Port {} is in use. Is the game already running?", port));
     } else if (!open_world() || !network.IsChangingScene()) {
-        ComeBack("The world could not be opened.");
+        ComeBack(SaveData::OpenForWriting(world)
+                     ? "The world could not be opened."
+                     : "This world is open in another program on this computer. Close it there "
+                       "first.");
     }
 }
 

@@ -54,6 +54,16 @@ void ServerGame::OnBegin() {
     engine::Runtime& runtime = engine::Runtime::Current();
     failed = !CheckOptions();
     if (failed) return runtime.Quit();
+    // Before the world is read: another server may be playing it, and would write over this one.
+    world_hold = SaveData::OpenForWriting(save);
+    if (!world_hold) {
+        engine::LogError(
+            "{} is open in another program, which writes it. Stop that one first, or give -save= "
+            "another name.",
+            save);
+        failed = true;
+        return runtime.Quit();
+    }
     runtime.onQuit.Subscribe(*this, &ServerGame::SaveWorld);
 
     network.SetLobbyGame(MakeLobbyGame());
@@ -91,8 +101,9 @@ void ServerGame::ReadArgument(std::string_view argument) {
 }
 
 bool ServerGame::CheckOptions() const {
-    if (!Thistlewake::SaveSystem::IsValidFilename(save)) {
-        engine::LogError("-save= takes a plain file name, not \"{}\"", save);
+    // Now, not at the first save, so that no session is played in vain.
+    if (const std::string why = Thistlewake::SaveSystem::WhyNotAWorldName(save); !why.empty()) {
+        engine::LogError("{} Give -save= another name.", why);
         return false;
     }
     if (!Thistlewake::SceneNav::DoSceneExist(scene)) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/save/save_system.h"
 #include "engine/scene/component.h"
 
 namespace Tarnwire {
@@ -30,7 +31,8 @@ public:
     void Describe(engine::Fields& fields) override;
     void LoadArguments();
 
-    /// It could not start with these options, or could not save. The log says why.
+    /// It could not start with these options, or while another program had its world open, or
+    /// it could not save. The log says why.
     bool HasFailed() const { return failed; }
 
 private:
@@ -43,6 +45,8 @@ private:
     std::shared_ptr<LobbyGame> MakeLobbyGame() const;
     void SaveWorld();
 
+    /// The world of `save`, for as long as the server runs.
+    std::shared_ptr<const Thistlewake::SaveSystem::WorldLock> world_hold;
     float inactive_timer = 0;
     bool save_is_made_up = false;
     bool failed = false;

@@ -274,10 +274,17 @@ void TheNetworkThistlewake::OnSaveWorldLocal(std::uint64_t client_id,
 
 void TheNetworkThistlewake::OnReceiveSave(std::uint64_t client_id, const std::string& file) const {
     const int player_id = Network().GetClientPlayerID(client_id);
-    if (player_id < 0 || !SaveData::IsLoaded()) return;
+    if (player_id < 0 || !SaveData::IsLoaded() || !SaveSystem::WhyNotAWorldName(file).empty()) {
+        return;
+    }
     SaveData& world = *SaveData::Get();
-    const bool is_own_file = file == world.filename;
-    if (!world.Save(is_own_file ? file : NameThatSparesOtherWorlds(world, file))) return;
+    if (file == world.filename) {
+        if (!world.Save(file)) return;
+    } else {
+        // A copy, for the server saves its world under its own name when it stops.
+        SaveData copy = world;
+        if (!SaveData::WriteToFile(NameThatSparesOtherWorlds(world, file), copy)) return;
+    }
 
     NetworkPlayerData packed = PackPlayer(world, player_id);
     packed.clientId = client_id;

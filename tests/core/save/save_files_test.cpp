@@ -235,6 +235,36 @@ TEST_F(SaveFiles, AWorldIsOpenForWritingOnceOnThisMachine) {
     EXPECT_THAT(SaveSystem::GetAllSave(""), IsEmpty()) << "the locks are no saves";
 }
 
+TEST_F(SaveFiles, TheLoadedWorldIsOpenForWritingHereUntilAnotherTakesItsPlace) {
+    // Another holder in this process stands for another program: its locks are just as apart.
+    const auto is_open_here = [](const std::string& name) {
+        return !SaveSystem::OpenWorldForWriting(name);
+    };
+    SaveData::NewGame("isle");
+    ASSERT_TRUE(SaveData::HoldLoadedForWriting());
+    ASSERT_TRUE(SaveData::Get()->Save());
+    EXPECT_TRUE(is_open_here("isle")) << "after a save, too";
+    EXPECT_TRUE(SaveData::OpenForWriting("isle")) << "shared with this device's other writers";
+
+    SaveData shore("shore");
+    ASSERT_TRUE(SaveData::WriteToFile("shore", shore));
+    EXPECT_FALSE(is_open_here("shore")) << "only while it was written";
+    ASSERT_TRUE(SaveData::Load("shore"));
+    EXPECT_FALSE(is_open_here("isle"));
+    ASSERT_TRUE(SaveData::HoldLoadedForWriting());
+    SaveData::Unload();
+    EXPECT_FALSE(is_open_here("shore"));
+
+    const auto elsewhere = SaveSystem::OpenWorldForWriting("isle");
+    device.log->AllowErrors("another program has that world open");
+    const std::string before = Contents("isle.world").value();
+    SaveData::NewGame("isle");
+    EXPECT_FALSE(SaveData::HoldLoadedForWriting());
+    EXPECT_FALSE(SaveData::Get()->Save());
+    EXPECT_EQ(Contents("isle.world"), before);
+    EXPECT_EQ(SaveSystem::GetLocalSaveVersionCode("isle"), 1);
+}
+
 TEST_F(SaveFiles, ListsNamesAndVersionCodes) {
     for (const char* file : {"w1.world", "w1.settings", "a.b.world", "a.c.world", "s.settings"}) {
         engine::ReplaceFile(PathOf(file), "");

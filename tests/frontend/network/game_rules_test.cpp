@@ -7,6 +7,7 @@
 #include "core/scene/scene_nav.h"
 #include "core/the_game.h"
 #include "engine/assets/object_template.h"
+#include "engine/multiplayer/udp_transport.h"
 #include "engine/os/files.h"
 #include "engine/os/process.h"
 #include "engine/scene/scene.h"
@@ -16,6 +17,7 @@
 #include "net/the_network.h"
 #include "player/player_character.h"
 #include "support/game.h"
+#include "support/services.h"
 
 namespace Thistlewake {
 namespace {
@@ -143,6 +145,21 @@ TEST(GameRules, AGuestThatSavesTheHostsWorldKeepsItsOwnOfThatName) {
     TheGame::Get()->SaveLocal();
     EXPECT_EQ(SaveData::ReadFromFile(test::Game::kWorld)->day, 40);
     EXPECT_TRUE(SaveData::HasSave("test-2"));
+}
+
+TEST(GameRules, AGuestSavesNothingIntoAWorldThatAnotherProgramHasOpen) {
+    test::Game game;
+    game.Host();
+    auto& guest = game.Add();
+    SaveHomeWorld();
+    game.StartJoining(guest, "ash");
+    game.WaitUntilReady();
+    const auto elsewhere = SaveSystem::OpenWorldForWriting("home");
+    guest.log->AllowErrors("another program has that world open");
+    TheGame::Get()->Save();
+    ASSERT_TRUE(game.RunUntil([] { return !TheGame::Get()->IsSaving(); }));
+    EXPECT_EQ(SaveData::ReadFromFile("home")->versionCode, 1);
+    EXPECT_TRUE(guest.log->Contains("home was not saved"));
 }
 
 TEST(GameRules, AWorldSavedAfterTheLastDeathCanBePlayedOn) {
@@ -360,13 +377,18 @@ TEST(DedicatedServer, TakesAnUploadedWorldOnlyIfItCanRunAndSaveIt) {
     struct Case {
         const char* upload;  // its file name; none for no world at all
         const char* played;
+        bool is_open_elsewhere = false;
     };
-    for (const Case& c : {Case{"mine", "mine"}, Case{nullptr, "own"}, Case{"../mine", "own"}}) {
+    for (const Case& c : {Case{"mine", "mine"}, Case{nullptr, "own"}, Case{"../mine", "own"},
+                          Case{"mine", "mine-2", true}}) {
         SCOPED_TRACE(c.upload ? c.upload : "nothing");
         test::Game game;
         auto& server = game.Serve({"-save=own", "-scene=" + game.Stage(kWitness)});
         EXPECT_FALSE(TheNetwork::Get()->IsReady());
         server.log->Clear();
+        // Another holder in the server's process stands for another program.
+        const auto elsewhere =
+            c.is_open_elsewhere ? SaveSystem::OpenWorldForWriting(c.upload) : nullptr;
 
         auto& guest = game.Add();
         if (c.upload) SaveData::NewGame(c.upload, "Stage");
@@ -374,18 +396,31 @@ TEST(DedicatedServer, TakesAnUploadedWorldOnlyIfItCanRunAndSaveIt) {
         game.WaitUntilReady();
         EXPECT_EQ(SaveData::Get()->filename, c.played);
         EXPECT_TRUE(server.log->Contains(engine::Format("created in {}", c.played)));
+        EXPECT_FALSE(server([&] { return SaveSystem::OpenWorldForWriting(c.played); }))
+            << "the server has the world that it plays open";
     }
 }
 
-TEST(DedicatedServer, SavesOnRequestWithinItsFolder) {
+TEST(DedicatedServer, SavesACopyOnRequestWithinItsFolderAndGoesOnUnderItsOwnName) {
     test::Game game;
     auto& server = game.Serve();
     game.Join();
-    TheNetwork::Get()->SaveWorld("../escape");
+    for (const std::string& name : {std::string("../escape"), std::string(300, 'w')}) {
+        TheNetwork::Get()->SaveWorld(name);
+    }
     TheNetwork::Get()->SaveWorld("wished");
     game.Run(1);
-    EXPECT_THAT(engine::ListFiles(server.DataFolder()), Contains("wished.world"));
+    EXPECT_THAT(engine::ListFiles(server.DataFolder()),
+                testing::AllOf(Contains("wished.world"), Not(Contains(testing::StartsWith("ww")))));
     EXPECT_THAT(engine::ListFiles(server.DataFolder() + "/.."), Not(Contains("escape.world")));
+
+    server.Use();
+    SaveData::Get()->day = 9;
+    server.GetRuntime().Quit();
+    const auto own = SaveData::ReadFromFile(test::Game::kWorld);
+    ASSERT_TRUE(own) << "saved at the stop under its own name";
+    EXPECT_EQ(own->day, 9);
+    EXPECT_NE(SaveData::ReadFromFile("wished")->day, 9);
 }
 
 TEST(DedicatedServer, NoNameFromAPeerReplacesAnotherWorld) {
@@ -466,6 +501,57 @@ TEST(DedicatedServer, TheProgramCreatesOrLoadsItsWorldAndWritesItOnASignal) {
     engine::ReplaceFile(reader.DataFolder() + "/demo.world",
                         engine::ReadFile(home / "thistlewake/demo.world").value());
     EXPECT_EQ(SaveData::ReadFromFile("demo")->versionCode, 2);
+}
+
+uint16_t FreeUdpPort() {
+    engine::UdpTransport probe;
+    probe.StartServer();
+    return probe.port;
+}
+
+TEST(DedicatedServer, TheProgramStopsAtStartOnAWorldThatAnotherPlaysOrANameItCannotSave) {
+    test::Devices devices;
+    devices.Add();
+    const test::TempFolder home;
+    const auto serve = [&](const std::string& save, std::uint16_t port) {
+        return test::Program(
+            "thistlewake-server",
+            {engine::Format("-port={}", port), "-save=" + save, "-wait=false", "-scene=Blank"},
+            home);
+    };
+    const std::uint16_t port = FreeUdpPort();
+    test::Program first = serve("isle", port);
+    ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return first.HasLogged("Ready!"); })) << first.log;
+    engine::Instantiate(engine::Load<engine::ObjectTemplate>("templates/managers/network"));
+    TheNetwork::Get()->JoinGame("ann", "127.0.0.1", port);
+    ASSERT_TRUE(devices.RunInRealTimeUntil([] { return PlayerCharacter::GetSelf(); })) << first.log;
+
+    const std::pair<std::string, std::string> refusals[] = {
+        {"isle", "isle is open in another program"},
+        {std::string(300, 'w'), "A world's name can be at most 200 characters"},
+        {" ", "A world needs a name"},
+    };
+    for (const auto& [save, complaint] : refusals) {
+        test::Program second = serve(save, 0);
+        ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return second.process.HasExited(); }, 30))
+            << complaint;
+        EXPECT_EQ(second.process.ExitCode(), 1);
+        second.HasLogged("");
+        EXPECT_THAT(second.log, testing::HasSubstr("error: " + complaint));
+        EXPECT_THAT(second.log, Not(testing::HasSubstr("Create Game Server"))) << complaint;
+    }
+
+    EXPECT_FALSE(first.HasLogged("error"));
+    TheNetwork::Get()->Disconnect();
+    first.process.Terminate();
+    ASSERT_TRUE(first.process.Wait(60));
+    EXPECT_EQ(first.process.ExitCode(), 0);
+    const auto played =
+        SaveSystem::LoadFile_AnyThread<SaveData>("isle.world", home / "thistlewake");
+    ASSERT_TRUE(played);
+    EXPECT_EQ(played->versionCode, 1);
+    EXPECT_TRUE(played->HasPlayerID("ann", 0)) << "the first server's session is kept";
+    EXPECT_THAT(engine::ListFiles(home / "thistlewake"), Not(Contains(testing::StartsWith("ww"))));
 }
 
 }  // namespace
