@@ -53,6 +53,13 @@ Descriptor TryListen(const std::string& address, uint16_t port) {
     return socket;
 }
 
+/// Two lengths, or a length beside chunks, may be read one way by us and another by a proxy in
+/// front, which would then see a second request where we saw a body.
+bool HasOneWayToFindItsEnd(const httplib::Headers& headers) {  // whose names ignore case
+    const size_t lengths = headers.count("Content-Length");
+    return lengths <= 1 && (lengths == 0 || !headers.contains("Transfer-Encoding"));
+}
+
 Descriptor Listen(const std::string& address, uint16_t port) {
     Descriptor socket = TryListen(address.empty() ? "::" : address, port);
     if (!socket && address.empty()) socket = TryListen("0.0.0.0", port);
@@ -154,6 +161,10 @@ public:
             Answer(ReadBodyAndHandle(read_body), out);
         };
         set_pre_routing_handler([&](const httplib::Request& in, httplib::Response& out) {
+            if (!has_clear_end) {
+                Answer({http_status::kBadRequest}, out);
+                return HandlerResponse::Handled;
+            }
             if (in.method != "POST" && in.method != "PUT" && in.method != "PATCH" &&
                 in.method != "DELETE") {
                 Answer(Handle(), out);
@@ -172,6 +183,7 @@ private:
         request.method = in.method;
         request.target = in.target;
         for (const auto& [name, value] : in.headers) request.headers.Add(name, value);
+        has_clear_end = HasOneWayToFindItsEnd(in.headers);
         body_limit = options.body_limit(request);
         connection.AllowBytes(body_limit + kChunkingAllowance);
 
@@ -217,6 +229,7 @@ private:
     const HttpServer::Handler& handler;
     HttpRequest request;
     size_t body_limit = 0;
+    bool has_clear_end = true;
 };
 
 }  // namespace
