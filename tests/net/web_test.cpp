@@ -79,6 +79,14 @@ TEST(Http, BodiesAreBoundedHoweverTheyComeAndNonsenseIsRefused) {
         engine::HttpError);
 }
 
+TEST(Http, AHandlerKnowsTheAddressThatARequestCameFrom) {
+    const engine::HttpServer server({.address = "127.0.0.1"}, [](const engine::HttpRequest& in) {
+        return engine::HttpResponse{200, in.remote_address};
+    });
+    const std::string url = engine::Format("http://127.0.0.1:{}", server.Port());
+    EXPECT_EQ(engine::SendHttp({.target = url}, 60).body, "127.0.0.1");
+}
+
 TEST(Http, StalledClientsHoldUpNobodyAndAreLetGo) {
     const engine::HttpServer patient({.address = "127.0.0.1", .patience = 600}, AnswerWithSize);
     std::vector<engine::Descriptor> stalled;
