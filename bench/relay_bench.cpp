@@ -103,7 +103,8 @@ Carried Carry(int room_count) {
         }
     };
     std::vector<CreatedRoom> rooms;
-    for (int i = 0; i < room_count; ++i) rooms.push_back(table.Create({kPeersInRoom}));
+    for (int i = 0; i < room_count; ++i)
+        rooms.push_back(table.Create({kPeersInRoom}, std::to_string(i)));
     for (int seat = 0; seat < kPeersInRoom; ++seat) {
         for (const CreatedRoom& room : rooms) peers.emplace_back(room, seat == 0);
         serve_until(Stopwatch::now() + 10s,

@@ -20,6 +20,8 @@ struct ServiceHostOptions {
     uint16_t relay_port = 7901;
     /// Where players reach the relay; empty for the host in the services' own URL.
     std::string public_relay_host;
+    /// How many rooms may be open at once that were asked for from one address.
+    size_t rooms_per_address = RoomTable::kUsualRoomsPerSource;
 };
 
 /// Rooms, relay and cloud save, served on threads of their own for as long as this lives.
