@@ -23,6 +23,10 @@ int Serve(engine::Runtime& runtime, const engine::CommandLine& command_line) {
     };
     options.rooms_per_address =
         count("rooms-per-address", 1, services::RoomTable::kMaxRooms, options.rooms_per_address);
+    // Below two peers' worth, the largest world could not reach even one guest.
+    constexpr size_t kMiB = 1024 * 1024;
+    options.relay_backlog_limit =
+        kMiB * count("relay-backlog", 64, 64 * 1024, options.relay_backlog_limit / kMiB);
 
     const services::ServiceHost host(options);
     engine::LogInfo("Cloud saves are kept in {}", options.database);
@@ -47,6 +51,8 @@ int main(int argc, char** argv) {
             {"-relay-listen=IP", "the address of this machine to run the relay on (all)"},
             {"-relay-host=HOST", "where players reach the relay (where they reached the rooms)"},
             {"-rooms-per-address=N", "how many rooms one address may have open at once (16)"},
+            {"-relay-backlog=MIB",
+             "the MiB that may wait in the relay for all players (256, 64 or more)"},
         }};
     return engine::RunProgram(info, argc, argv, Serve);
 }

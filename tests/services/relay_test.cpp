@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <thread>
+
 #include "services/account.h"
+#include "services/relay/relay_server.h"
 #include "services/relay/relay_transport.h"
 #include "services/relay/switchboard.h"
 #include "services/rooms/room_client.h"
 #include "services/service_settings.h"
 #include "support/bare_game.h"
+#include "support/relay_peer.h"
 #include "support/services.h"
 
 namespace services {
@@ -351,6 +355,81 @@ TEST(RoomShare, KeepsOneAddressFromTakingEveryRoomAndTellsItWhy) {
         .room_id = first->room.room_id, .host_key = first->host_key, .status = RoomStatus::Closed};
     EXPECT_EQ(PostFrom("127.0.0.1", port, room_paths::kStatus, engine::ToJson(closing)).first, 200);
     EXPECT_EQ(create("127.0.0.1").first, 200);
+}
+
+/// Rooms whose hosts may fall silent, on a relay of their own.
+class Backlog : public testing::Test {
+protected:
+    static constexpr size_t kMiB = 1024 * 1024;
+    static constexpr size_t kLimit = 8 * kMiB;
+
+    struct Pair {
+        test::RelayPeer& host;
+        test::RelayPeer& guest;
+    };
+
+    bool ServeUntil(const std::function<bool()>& done) {
+        for (const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             std::chrono::steady_clock::now() < limit;) {
+            for (test::RelayPeer* peer : served) peer->Serve();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    Pair Open() {
+        const CreatedRoom room = table.Create({}, "tester");
+        auto& host =
+            peers.emplace_back(relay.Port(), relay::Hello{room.room.room_id, room.host_key});
+        served.push_back(&host);
+        EXPECT_TRUE(ServeUntil([&] { return host.IsSeated(); }));
+        auto& guest = peers.emplace_back(relay.Port(), relay::Hello{room.room.room_id});
+        served.push_back(&guest);
+        EXPECT_TRUE(ServeUntil([&] { return guest.IsSeated(); }));
+        return {host, guest};
+    }
+    void Silence(const test::RelayPeer& peer) { std::erase(served, &peer); }
+    /// Sends whole MiBs to the guest's host, until the relay has them all.
+    void Flood(test::RelayPeer& guest, int mebibytes) {
+        const std::vector<uint8_t> packet(kMiB, 'f');
+        for (int i = 0; i < mebibytes; ++i) guest.Send(kHostTransportId, packet);
+        EXPECT_TRUE(ServeUntil([&] { return guest.Unacknowledged() == 0; }));
+    }
+    bool UntilBacklogOver(size_t bytes) {
+        return ServeUntil([&] { return relay.Backlog() > bytes; });
+    }
+
+    RoomTable table;
+    const RelayServer relay{table, "127.0.0.1", 0, kLimit};
+    std::deque<test::RelayPeer> peers;
+    std::vector<test::RelayPeer*> served;
+};
+
+TEST_F(Backlog, StaysWithinItsLimitByDroppingThoseThatTheMostWaitsFor) {
+    const Pair large = Open();
+    const Pair small = Open();
+    const Pair live = Open();
+    Silence(large.host);
+    Silence(small.host);
+
+    Flood(large.guest, 5);
+    ASSERT_TRUE(UntilBacklogOver(5 * kMiB));
+    Flood(small.guest, 2);
+    ASSERT_TRUE(UntilBacklogOver(7 * kMiB));
+    const size_t before = relay.Backlog();
+    Flood(small.guest, 1);  // which does not fit
+    ASSERT_TRUE(ServeUntil([&] { return large.guest.IsGone(); }));
+    EXPECT_EQ(large.guest.Refusal(), "The host has left");
+    EXPECT_TRUE(small.guest.IsSeated());
+    EXPECT_GT(relay.Backlog(), 3 * kMiB);
+    EXPECT_LT(relay.Backlog(), before);
+    EXPECT_LE(relay.LargestBacklog(), kLimit);
+
+    const std::vector<uint8_t> state(1000, 's');
+    live.guest.Send(kHostTransportId, state);
+    live.host.Send(1, state);
+    EXPECT_TRUE(ServeUntil([&] { return live.host.Received() && live.guest.Received(); }));
+    EXPECT_TRUE(live.guest.IsSeated());
 }
 
 }  // namespace
