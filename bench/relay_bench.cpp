@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <deque>
+#include <fstream>
+#include <thread>
 
+#include "engine/assets/json_record.h"
 #include "engine/multiplayer/enet_host.h"
+#include "engine/os/http_client.h"
 #include "services/relay/relay_protocol.h"
 #include "services/relay/relay_server.h"
 #include "services/rooms/room_table.h"
+#include "support/relay_peer.h"
+#include "support/services.h"
 
 namespace services {
 namespace {
@@ -103,7 +110,8 @@ Carried Carry(int room_count) {
         }
     };
     std::vector<CreatedRoom> rooms;
-    for (int i = 0; i < room_count; ++i) rooms.push_back(table.Create({kPeersInRoom}));
+    for (int i = 0; i < room_count; ++i)
+        rooms.push_back(table.Create({kPeersInRoom}, std::to_string(i)));
     for (int seat = 0; seat < kPeersInRoom; ++seat) {
         for (const CreatedRoom& room : rooms) peers.emplace_back(room, seat == 0);
         serve_until(Stopwatch::now() + 10s,
@@ -143,6 +151,111 @@ void RelayRooms(benchmark::State& state) {
     }
 }
 BENCHMARK(RelayRooms)->Name("relay_rooms")->Iterations(1)->Unit(benchmark::kSecond);
+
+/// A line of /proc/PID/status such as "VmRSS", in MiB.
+double StatusMiB(int pid, std::string_view key) {
+    std::ifstream status(engine::Format("/proc/{}/status", pid));
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(key)) return std::stod(line.substr(key.size() + 1)) / 1024;
+    }
+    return 0;
+}
+
+/// Guests flood hosts that have fallen silent, through thistlewake-services with the relay's
+/// backlog limited to the argument in MiB, while one room plays on beside them. Gives the
+/// services' resident memory before the flood and at its most, and the share of the playing
+/// room's states that still got through. The largest limit is out of reach, and shows what the
+/// limit of each peer alone would allow.
+void RelayFlood(benchmark::State& state) {
+    constexpr int kFloodedRooms = 15;  // with the playing one, as many as one address may open
+    constexpr size_t kMiB = 1024 * 1024;
+    constexpr auto kFloodTime = 4s;  // within the time that a silent host is kept
+    const std::vector<uint8_t> flood(kMiB, 'f');
+    const std::vector<uint8_t> game_state(kStateSize, 's');
+
+    for (auto _ : state) {
+        const test::TempFolder home;
+        test::Program services(
+            "thistlewake-services",
+            {"-port=0", "-relay-port=0", "-listen=127.0.0.1", "-relay-listen=127.0.0.1",
+             engine::Format("-relay-backlog={}", state.range(0))},
+            home);
+        const uint16_t relay_port = services.PortAfter("UDP port ");
+        const std::string rooms_url =
+            engine::Format("http://127.0.0.1:{}/v1/rooms/create", services.PortAfter("HTTP port "));
+
+        std::deque<test::RelayPeer> hosts, guests;
+        for (int i = 0; i <= kFloodedRooms; ++i) {
+            const auto room = engine::FromJson<CreatedRoom>(
+                engine::SendHttp({"POST", rooms_url, {}, "{}"}, 10).body);
+            if (!room) return state.SkipWithError("the services made no room");
+            hosts.emplace_back(relay_port, relay::Hello{room->room.room_id, room->host_key});
+            guests.emplace_back(relay_port, relay::Hello{room->room.room_id});
+        }
+        test::RelayPeer& player = guests.back();
+        test::RelayPeer& host = hosts.back();
+        const auto serve_all = [](std::deque<test::RelayPeer>& peers) {
+            for (test::RelayPeer& peer : peers) peer.Serve();
+        };
+        const Stopwatch::time_point seating_limit = Stopwatch::now() + 10s;
+        while (Stopwatch::now() < seating_limit &&
+               !std::ranges::all_of(hosts, &test::RelayPeer::IsSeated)) {
+            serve_all(hosts);
+        }
+        while (Stopwatch::now() < seating_limit &&
+               !std::ranges::all_of(guests, &test::RelayPeer::IsSeated)) {
+            serve_all(hosts);
+            serve_all(guests);
+        }
+        if (!std::ranges::all_of(guests, &test::RelayPeer::IsSeated)) {
+            return state.SkipWithError("the peers found no seats");
+        }
+
+        const double before = StatusMiB(services.process.Id(), "VmRSS:");
+        size_t flooded = 0, states_sent = 0;
+        const Stopwatch::time_point start = Stopwatch::now();
+        for (Stopwatch::time_point next_state = start; Stopwatch::now() < start + kFloodTime;) {
+            for (int i = 0; i < kFloodedRooms; ++i) {  // their hosts are never served again
+                test::RelayPeer& guest = guests[i];
+                if (!guest.IsGone() && guest.Unacknowledged() < 4 * kMiB) {
+                    guest.Send(kHostTransportId, flood);
+                    flooded += flood.size();
+                }
+                guest.Serve();
+            }
+            if (Stopwatch::now() >= next_state) {
+                player.Send(kHostTransportId, game_state, kMode);
+                ++states_sent;
+                next_state += kStateInterval;
+            }
+            host.Serve();
+            player.Serve();
+        }
+        for (const Stopwatch::time_point end = Stopwatch::now() + 500ms; Stopwatch::now() < end;) {
+            host.Serve();
+            std::this_thread::sleep_for(1ms);
+        }
+
+        state.counters["flood_backlog_limit_mib"] = static_cast<double>(state.range(0));
+        state.counters["flood_rss_before_mib"] = before;
+        state.counters["flood_rss_peak_mib"] = StatusMiB(services.process.Id(), "VmHWM:");
+        state.counters["flood_rss_after_mib"] = StatusMiB(services.process.Id(), "VmRSS:");
+        state.counters["flood_sent_mib"] = static_cast<double>(flooded / kMiB);
+        state.counters["flood_guests_turned_away"] = static_cast<double>(
+            std::count_if(guests.begin(), guests.end() - 1, std::mem_fn(&test::RelayPeer::IsGone)));
+        state.counters["flood_playing_states_percent"] =
+            100.0 * static_cast<double>(host.Received() / kStateSize) /
+            std::max<size_t>(states_sent, 1);
+        state.counters["flood_playing_room_kept"] = player.IsSeated();
+    }
+}
+BENCHMARK(RelayFlood)
+    ->Name("relay_flood")
+    ->Arg(64)
+    ->Arg(256)
+    ->Arg(64 * 1024)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace services

@@ -18,6 +18,15 @@ int Serve(engine::Runtime& runtime, const engine::CommandLine& command_line) {
     options.http_port = port("port", options.http_port);
     options.relay_port = port("relay-port", options.relay_port);
     options.public_relay_host = command_line.Text("relay-host").value_or("");
+    const auto count = [&](std::string_view name, size_t least, size_t most, size_t usual) {
+        return static_cast<size_t>(command_line.Number(name, least, most).value_or(usual));
+    };
+    options.rooms_per_address =
+        count("rooms-per-address", 1, services::RoomTable::kMaxRooms, options.rooms_per_address);
+    // Below two peers' worth, the largest world could not reach even one guest.
+    constexpr size_t kMiB = 1024 * 1024;
+    options.relay_backlog_limit =
+        kMiB * count("relay-backlog", 64, 64 * 1024, options.relay_backlog_limit / kMiB);
 
     const services::ServiceHost host(options);
     engine::LogInfo("Cloud saves are kept in {}", options.database);
@@ -41,6 +50,9 @@ int main(int argc, char** argv) {
             {"-relay-port=N", "the relay's UDP port (7901)"},
             {"-relay-listen=IP", "the address of this machine to run the relay on (all)"},
             {"-relay-host=HOST", "where players reach the relay (where they reached the rooms)"},
+            {"-rooms-per-address=N", "how many rooms one address may have open at once (16)"},
+            {"-relay-backlog=MIB",
+             "the MiB that may wait in the relay for all players (256, 64 or more)"},
         }};
     return engine::RunProgram(info, argc, argv, Serve);
 }

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "engine/base/base64.h"
 #include "engine/os/files.h"
 #include "engine/os/guid.h"
@@ -31,18 +34,33 @@ std::optional<DeviceIdentity> ReadIdentity(const std::optional<std::string>& tex
     return identity && identity->IsSound() ? identity : std::nullopt;
 }
 
+/// The key is as good as a password, so no other user of this machine may read it.
+void TightenAccess(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || (status.st_mode & (S_IRWXG | S_IRWXO)) == 0) return;
+    if (chmod(path.c_str(), S_IRUSR | S_IWUSR) == 0) {
+        engine::LogWarning("{} was open to other users of this machine, and is now private", path);
+    } else {
+        engine::LogWarning("{} is open to other users of this machine: {}", path,
+                           std::strerror(errno));
+    }
+}
+
 DeviceIdentity LoadOrMakeIdentity(const std::string& path) {
+    TightenAccess(path);
     const std::optional<std::string> stored = engine::ReadTextFile(path);
     if (const auto identity = ReadIdentity(stored)) return *identity;
     if (stored) engine::LogWarning("Damaged device identity kept as {}", engine::KeepAside(path));
 
     // A second game that starts at the same moment must end up with the same identity.
     DeviceIdentity identity{engine::NewGuid(), engine::SecretToken(kKeyBytes)};
-    engine::UpdateTextFile(path, [&](const std::optional<std::string>& newer) {
-        identity = ReadIdentity(newer).value_or(identity);
-        return engine::ToJson(identity);
-    });
-    chmod(path.c_str(), S_IRUSR | S_IWUSR);
+    engine::UpdateTextFile(
+        path,
+        [&](const std::optional<std::string>& newer) {
+            identity = ReadIdentity(newer).value_or(identity);
+            return engine::ToJson(identity);
+        },
+        engine::FileAccess::Private);
     return identity;
 }
 

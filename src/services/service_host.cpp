@@ -3,7 +3,9 @@
 namespace services {
 
 ServiceHost::ServiceHost(const ServiceHostOptions& options)
-    : cloud(options.database), relay(rooms, options.relay_address, options.relay_port) {
+    : rooms(options.rooms_per_address),
+      cloud(options.database),
+      relay(rooms, options.relay_address, options.relay_port, options.relay_backlog_limit) {
     rooms.SetRelay(options.public_relay_host, relay.Port());
     const auto body_limit = [this](const engine::HttpRequest& head) { return api.BodyLimit(head); };
     http.emplace(engine::HttpServerOptions{options.http_address, options.http_port, body_limit},

@@ -60,6 +60,10 @@ TEST(Http, BodiesAreBoundedHoweverTheyComeAndNonsenseIsRefused) {
         {"Content-Type: multipart/form-data; boundary=b\r\n" + plain(3), "got 3"},
         {"Content-Length: -1\r\n\r\n", "HTTP/1.1 400"},
         {"Transfer-Encoding: chunked\r\n\r\nzz\r\n", "HTTP/1.1 400"},
+        // Where a proxy in front might find another end of the body than we do.
+        {"Content-Length: 3\r\n" + plain(3), "HTTP/1.1 400"},
+        {"content-length: 1\r\n" + plain(3), "HTTP/1.1 400"},
+        {"Content-Length: 9\r\n" + chunked(3), "HTTP/1.1 400"},
         {"Endless: " + std::string(100'000, 'x'), "HTTP/1.1 400"},
     };
     for (const auto& [rest, expected] : cases) {
@@ -67,9 +71,20 @@ TEST(Http, BodiesAreBoundedHoweverTheyComeAndNonsenseIsRefused) {
                     HasSubstr(expected))
             << rest.substr(0, 60);
     }
+    EXPECT_THAT(
+        ReadToEnd(Dial(server.Port(), "GET /x HTTP/1.1\r\nContent-Length: 1\r\n" + plain(1))),
+        HasSubstr("HTTP/1.1 400"));
     EXPECT_THROW(
         engine::HttpServer({.address = "127.0.0.1", .port = server.Port()}, AnswerWithSize),
         engine::HttpError);
+}
+
+TEST(Http, AHandlerKnowsTheAddressThatARequestCameFrom) {
+    const engine::HttpServer server({.address = "127.0.0.1"}, [](const engine::HttpRequest& in) {
+        return engine::HttpResponse{200, in.remote_address};
+    });
+    const std::string url = engine::Format("http://127.0.0.1:{}", server.Port());
+    EXPECT_EQ(engine::SendHttp({.target = url}, 60).body, "127.0.0.1");
 }
 
 TEST(Http, StalledClientsHoldUpNobodyAndAreLetGo) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "engine/os/files.h"
 #include "engine/os/secrets.h"
@@ -111,6 +112,27 @@ TEST_F(Cloud, AnUploadOutlastsTheProgramBeingKilledRightAfterIt) {
     program->process.Terminate();
     ASSERT_TRUE(program->process.Wait(60));
     EXPECT_EQ(program->process.ExitCode(), 0);
+}
+
+TEST(DeviceIdentity, IsPrivateFromTheStartAndAnOpenOneIsTightened) {
+    const auto mode_of = [](const std::string& path) {
+        struct stat status {};
+        EXPECT_EQ(stat(path.c_str(), &status), 0);
+        return status.st_mode & 0777;
+    };
+    test::Devices devices;
+    test::Device& device = devices.Add();
+    const std::string path = device.DataFolder() + "/device.json";
+    const mode_t usual_mask = umask(0);
+    const std::string id = DeviceId();
+    umask(usual_mask);
+    EXPECT_EQ(mode_of(path), 0600u);
+
+    chmod(path.c_str(), 0644);
+    device.Restart();
+    EXPECT_EQ(DeviceId(), id);
+    EXPECT_EQ(mode_of(path), 0600u);
+    EXPECT_TRUE(device.log->Contains("is now private"));
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <thread>
+
 #include "services/account.h"
+#include "services/relay/relay_server.h"
 #include "services/relay/relay_transport.h"
 #include "services/relay/switchboard.h"
 #include "services/rooms/room_client.h"
 #include "services/service_settings.h"
 #include "support/bare_game.h"
+#include "support/relay_peer.h"
 #include "support/services.h"
 
 namespace services {
@@ -266,8 +270,8 @@ TEST(Switchboard, NobodySendsAsAnotherOrIntoAnotherRoomOrActsAsHost) {
         board.Receive(from, relay::Encode(message).Data());
         return lines.notes;
     };
-    const CreatedRoom ours = table.Create({});
-    const CreatedRoom theirs = table.Create({});
+    const CreatedRoom ours = table.Create({}, "a");
+    const CreatedRoom theirs = table.Create({}, "b");
     const std::string& id = ours.room.room_id;
     say(10, relay::Hello{id, ours.host_key});
     say(11, relay::Hello{id});
@@ -290,6 +294,142 @@ TEST(Switchboard, NobodySendsAsAnotherOrIntoAnotherRoomOrActsAsHost) {
                         .status = RoomStatus::Closed});
     board.EmptyClosedRooms();
     EXPECT_THAT(lines.notes, ElementsAre("20 is told", "20 goes"));
+}
+
+/// Asks from `source`, an address of this machine, and gives the status and the body.
+std::pair<int, std::string> PostFrom(const char* source, uint16_t port, std::string_view path,
+                                     const std::string& body, std::string_view headers = "") {
+    const engine::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{AF_INET, 0, {}};
+    inet_pton(AF_INET, source, &address.sin_addr);
+    EXPECT_EQ(bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    address = {AF_INET, htons(port), {htonl(INADDR_LOOPBACK)}};
+    EXPECT_EQ(connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
+              0);
+    const std::string request = engine::Format("POST {} HTTP/1.1\r\n{}Content-Length: {}\r\n\r\n{}",
+                                               path, headers, body.size(), body);
+    send(socket.Get(), request.data(), request.size(), MSG_NOSIGNAL);
+    std::string answer;
+    char chunk[4096];
+    for (ssize_t count; (count = recv(socket.Get(), chunk, sizeof chunk, 0)) > 0;)
+        answer.append(chunk, count);
+    const size_t body_start = answer.find("\r\n\r\n");
+    if (answer.size() < 12 || body_start == answer.npos) return {0, answer};
+    return {std::stoi(answer.substr(9, 3)), answer.substr(body_start + 4)};
+}
+
+TEST(RoomShare, KeepsOneAddressFromTakingEveryRoomAndTellsItWhy) {
+    const test::TempFolder home;
+    test::Program program("thistlewake-services",
+                          {"-port=0", "-relay-port=0", "-listen=127.0.0.1",
+                           "-relay-listen=127.0.0.1", "-rooms-per-address=2"},
+                          home);
+    const uint16_t port = program.PortAfter("HTTP port ");
+    const auto create = [&](const char* source, std::string_view headers = "") {
+        return PostFrom(source, port, room_paths::kCreate, "{}", headers);
+    };
+    const auto first = engine::FromJson<CreatedRoom>(create("127.0.0.1").second);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(create("127.0.0.1").first, 200);
+    const std::pair<int, std::string> refused = create("127.0.0.1");
+    EXPECT_EQ(refused.first, 403);
+    EXPECT_EQ(refused.second,
+              "Your address has 2 rooms open already, as many as one address may have");
+    EXPECT_EQ(create("127.0.0.2").first, 200);
+    // A proxy on this machine says whom it asks for; nobody else is believed.
+    EXPECT_EQ(create("127.0.0.1", "X-Forwarded-For: 127.0.0.1, 203.0.113.5\r\n").first, 200);
+    EXPECT_EQ(create("127.0.0.1", "X-Forwarded-For: 203.0.113.5\r\n").first, 200);
+    EXPECT_EQ(create("127.0.0.1", "X-Forwarded-For: 203.0.113.5\r\n").first, 403);
+
+    // The game reads it as a refusal with its reason, and an allocation counts the same.
+    test::Devices devices;
+    devices.Add();
+    SetServiceUrl(engine::Format("http://127.0.0.1:{}", port));
+    const Room room = test::Await(devices, RoomClient::CreateRoom({}));
+    EXPECT_EQ(room.code, 403u);
+    EXPECT_THAT(room.error, testing::HasSubstr("as many as one address may have"));
+    test::Await(devices, Account::Get().SignInAnonymously());
+    EXPECT_THROW(test::Await(devices, AllocationClient::CreateAllocation(3)), ClientError);
+
+    const RoomRequest closing{
+        .room_id = first->room.room_id, .host_key = first->host_key, .status = RoomStatus::Closed};
+    EXPECT_EQ(PostFrom("127.0.0.1", port, room_paths::kStatus, engine::ToJson(closing)).first, 200);
+    EXPECT_EQ(create("127.0.0.1").first, 200);
+}
+
+/// Rooms whose hosts may fall silent, on a relay of their own.
+class Backlog : public testing::Test {
+protected:
+    static constexpr size_t kMiB = 1024 * 1024;
+    static constexpr size_t kLimit = 8 * kMiB;
+
+    struct Pair {
+        test::RelayPeer& host;
+        test::RelayPeer& guest;
+    };
+
+    bool ServeUntil(const std::function<bool()>& done) {
+        for (const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             std::chrono::steady_clock::now() < limit;) {
+            for (test::RelayPeer* peer : served) peer->Serve();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    Pair Open() {
+        const CreatedRoom room = table.Create({}, "tester");
+        auto& host =
+            peers.emplace_back(relay.Port(), relay::Hello{room.room.room_id, room.host_key});
+        served.push_back(&host);
+        EXPECT_TRUE(ServeUntil([&] { return host.IsSeated(); }));
+        auto& guest = peers.emplace_back(relay.Port(), relay::Hello{room.room.room_id});
+        served.push_back(&guest);
+        EXPECT_TRUE(ServeUntil([&] { return guest.IsSeated(); }));
+        return {host, guest};
+    }
+    void Silence(const test::RelayPeer& peer) { std::erase(served, &peer); }
+    /// Sends whole MiBs to the guest's host, until the relay has them all.
+    void Flood(test::RelayPeer& guest, int mebibytes) {
+        const std::vector<uint8_t> packet(kMiB, 'f');
+        for (int i = 0; i < mebibytes; ++i) guest.Send(kHostTransportId, packet);
+        EXPECT_TRUE(ServeUntil([&] { return guest.Unacknowledged() == 0; }));
+    }
+    bool UntilBacklogOver(size_t bytes) {
+        return ServeUntil([&] { return relay.Backlog() > bytes; });
+    }
+
+    RoomTable table;
+    const RelayServer relay{table, "127.0.0.1", 0, kLimit};
+    std::deque<test::RelayPeer> peers;
+    std::vector<test::RelayPeer*> served;
+};
+
+TEST_F(Backlog, StaysWithinItsLimitByDroppingThoseThatTheMostWaitsFor) {
+    const Pair large = Open();
+    const Pair small = Open();
+    const Pair live = Open();
+    Silence(large.host);
+    Silence(small.host);
+
+    Flood(large.guest, 5);
+    ASSERT_TRUE(UntilBacklogOver(5 * kMiB));
+    Flood(small.guest, 2);
+    ASSERT_TRUE(UntilBacklogOver(7 * kMiB));
+    const size_t before = relay.Backlog();
+    Flood(small.guest, 1);  // which does not fit
+    ASSERT_TRUE(ServeUntil([&] { return large.guest.IsGone(); }));
+    EXPECT_EQ(large.guest.Refusal(), "The host has left");
+    EXPECT_TRUE(small.guest.IsSeated());
+    EXPECT_GT(relay.Backlog(), 3 * kMiB);
+    EXPECT_LT(relay.Backlog(), before);
+    EXPECT_LE(relay.LargestBacklog(), kLimit);
+
+    const std::vector<uint8_t> state(1000, 's');
+    live.guest.Send(kHostTransportId, state);
+    live.host.Send(1, state);
+    EXPECT_TRUE(ServeUntil([&] { return live.host.Received() && live.guest.Received(); }));
+    EXPECT_TRUE(live.guest.IsSeated());
 }
 
 }  // namespace

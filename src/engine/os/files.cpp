@@ -48,8 +48,16 @@ std::optional<Contents> ReadWhole(const std::string& path) {
     return contents;
 }
 
-bool WriteAndSync(const std::string& path, std::string_view contents) {
-    const Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+bool WriteAndSync(const std::string& path, std::string_view contents, FileAccess access) {
+    int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    mode_t mode = 0666;
+    if (access == FileAccess::Private) {
+        // A file that is already there keeps its mode, and may be open elsewhere.
+        unlink(path.c_str());
+        flags |= O_EXCL;
+        mode = S_IRUSR | S_IWUSR;
+    }
+    const Descriptor file(open(path.c_str(), flags, mode));
     if (!file) return false;
     while (!contents.empty()) {
         const ssize_t count = write(file.Get(), contents.data(), contents.size());
@@ -71,9 +79,10 @@ public:
         while (flock(folder.Get(), LOCK_EX) != 0 && errno == EINTR) continue;
     }
 
-    void Commit(std::string_view contents) const {
+    void Commit(std::string_view contents, FileAccess access = FileAccess::Usual) const {
         const std::string temporary = JoinPath(folder_path, kTemporaryName);
-        if (!WriteAndSync(temporary, contents) || rename(temporary.c_str(), path.c_str()) != 0) {
+        if (!WriteAndSync(temporary, contents, access) ||
+            rename(temporary.c_str(), path.c_str()) != 0) {
             const int error = errno;
             unlink(temporary.c_str());
             Fail("write", path, error);
@@ -126,9 +135,10 @@ void ReplaceFile(const std::string& path, std::string_view text) {
 }
 
 void UpdateTextFile(const std::string& path,
-                    const std::function<std::string(const std::optional<std::string>&)>& edit) {
+                    const std::function<std::string(const std::optional<std::string>&)>& edit,
+                    FileAccess access) {
     const Replacement replacement(path);
-    replacement.Commit(edit(ReadTextFile(path)));
+    replacement.Commit(edit(ReadTextFile(path)), access);
 }
 
 std::string KeepAside(const std::string& path) {

@@ -30,6 +30,10 @@ bool FolderExists(const std::string& path);
 std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path);
 std::optional<std::string> ReadTextFile(const std::string& path);
 
+/// Who may read a file that is written here. A private one is its owner's alone from the moment it
+/// is made, whatever the umask or the state of a temporary file that a killed writer left behind.
+enum class FileAccess { Usual, Private };
+
 /// Writes a temporary file, syncs it and renames it over `path`, so that a crash or a full disk
 /// leaves either the old contents or the new. Makes the folder if need be. Throws FileError.
 void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
@@ -38,7 +42,8 @@ void ReplaceFile(const std::string& path, std::string_view text);
 /// Replaces a file by what `edit` makes of it, while no other thread or process can replace it.
 /// `edit` must not write files itself. Throws FileError.
 void UpdateTextFile(const std::string& path,
-                    const std::function<std::string(const std::optional<std::string>&)>& edit);
+                    const std::function<std::string(const std::optional<std::string>&)>& edit,
+                    FileAccess access = FileAccess::Usual);
 
 /// Renames a file that cannot be used to "<path>.damaged" (or ".damaged-2" and so on; never over
 /// an earlier one) and returns the new path. Throws FileError.

@@ -46,6 +46,8 @@ struct HttpRequest {
     std::string target;
     HttpHeaders headers;
     std::string body;
+    /// To a server the IP address that sent it, with an IPv4 address in its own form.
+    std::string remote_address;
 };
 
 struct HttpResponse {

@@ -1,5 +1,6 @@
 #include "engine/os/http_server.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
 #include <netdb.h>
 #include <netinet/tcp.h>
@@ -53,6 +54,30 @@ Descriptor TryListen(const std::string& address, uint16_t port) {
     return socket;
 }
 
+/// Empty when the socket has no peer.
+std::string RemoteAddress(const Descriptor& socket) {
+    sockaddr_in6 remote{};
+    socklen_t size = sizeof remote;
+    if (getpeername(socket.Get(), reinterpret_cast<sockaddr*>(&remote), &size) != 0) return "";
+    char text[INET6_ADDRSTRLEN] = {};
+    if (remote.sin6_family == AF_INET) {
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(remote).sin_addr, text,
+                  sizeof text);
+    } else if (IN6_IS_ADDR_V4MAPPED(&remote.sin6_addr)) {  // what a socket of both families sees
+        inet_ntop(AF_INET, &remote.sin6_addr.s6_addr[12], text, sizeof text);
+    } else {
+        inet_ntop(AF_INET6, &remote.sin6_addr, text, sizeof text);
+    }
+    return text;
+}
+
+/// Two lengths, or a length beside chunks, may be read one way by us and another by a proxy in
+/// front, which would then see a second request where we saw a body.
+bool HasOneWayToFindItsEnd(const httplib::Headers& headers) {  // whose names ignore case
+    const size_t lengths = headers.count("Content-Length");
+    return lengths <= 1 && (lengths == 0 || !headers.contains("Transfer-Encoding"));
+}
+
 Descriptor Listen(const std::string& address, uint16_t port) {
     Descriptor socket = TryListen(address.empty() ? "::" : address, port);
     if (!socket && address.empty()) socket = TryListen("0.0.0.0", port);
@@ -64,11 +89,12 @@ Descriptor Listen(const std::string& address, uint16_t port) {
 class Connection final : public httplib::Stream {
 public:
     Connection(Descriptor accepted, double patience)
-        : descriptor(std::move(accepted)), patience(patience) {
+        : descriptor(std::move(accepted)), patience(patience), remote(RemoteAddress(descriptor)) {
         SetOption(descriptor, IPPROTO_TCP, TCP_NODELAY, 1);
         AllowTime(patience);
     }
 
+    const std::string& Remote() const { return remote; }
     void AllowBytes(size_t count) { bytes_left = count; }
     void BeginAnswer() {
         receiving = false;
@@ -135,6 +161,7 @@ private:
 
     const Descriptor descriptor;
     const double patience;
+    const std::string remote;
     double deadline = 0;
     size_t bytes_left = kMaxHeadSize;
     std::atomic<bool> receiving = true;
@@ -154,6 +181,10 @@ public:
             Answer(ReadBodyAndHandle(read_body), out);
         };
         set_pre_routing_handler([&](const httplib::Request& in, httplib::Response& out) {
+            if (!has_clear_end) {
+                Answer({http_status::kBadRequest}, out);
+                return HandlerResponse::Handled;
+            }
             if (in.method != "POST" && in.method != "PUT" && in.method != "PATCH" &&
                 in.method != "DELETE") {
                 Answer(Handle(), out);
@@ -171,7 +202,9 @@ private:
     void TakeHead(httplib::Request& in) {
         request.method = in.method;
         request.target = in.target;
+        request.remote_address = connection.Remote();
         for (const auto& [name, value] : in.headers) request.headers.Add(name, value);
+        has_clear_end = HasOneWayToFindItsEnd(in.headers);
         body_limit = options.body_limit(request);
         connection.AllowBytes(body_limit + kChunkingAllowance);
 
@@ -217,6 +250,7 @@ private:
     const HttpServer::Handler& handler;
     HttpRequest request;
     size_t body_limit = 0;
+    bool has_clear_end = true;
 };
 
 }  // namespace

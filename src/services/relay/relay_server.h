@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,12 +13,20 @@ class RoomTable;
 /// thread also keeps the table's time.
 class RelayServer {
 public:
+    /// What may wait to be sent to all peers together, in bytes, before those that the most waits
+    /// for are dropped. Each peer has a smaller limit of its own.
+    static constexpr size_t kUsualBacklogLimit = 256 * 1024 * 1024;
+
     /// `address` is an IPv4 address of this machine, or empty for all; port 0 takes a free one.
     /// Throws engine::TransportError.
-    RelayServer(RoomTable& table, const std::string& address, uint16_t port);
+    RelayServer(RoomTable& table, const std::string& address, uint16_t port,
+                size_t backlog_limit = kUsualBacklogLimit);
     ~RelayServer();
 
     uint16_t Port() const;
+    /// What waits to be sent now, and the most that ever has, in bytes. Any thread may ask.
+    size_t Backlog() const;
+    size_t LargestBacklog() const;
 
 private:
     class Pump;

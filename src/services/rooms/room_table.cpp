@@ -47,7 +47,7 @@ void RoomTable::SetRelay(std::string address, uint16_t port) {
     relay_port = port;
 }
 
-CreatedRoom RoomTable::Create(const CreateRoomRequest& request) {
+CreatedRoom RoomTable::Create(const CreateRoomRequest& request, const std::string& source) {
     Demand(request.max_players >= 1 && request.max_players <= kMaxPlayers, kBadRequest,
            "A room takes from 1 to 64 players");
     Demand(request.name.size() <= kLongestName && request.owner_id.size() <= kLongestName,
@@ -58,8 +58,15 @@ CreatedRoom RoomTable::Create(const CreateRoomRequest& request) {
            kBadRequest, "No such visibility");
 
     const std::lock_guard lock(mutex);
+    const auto counted = rooms_by_source.find(source);
+    if (counted != rooms_by_source.end() && counted->second >= rooms_per_source) {
+        throw ClientError(kForbidden, engine::Format("Your address has {} rooms open already, as "
+                                                     "many as one address may have",
+                                                     counted->second));
+    }
     if (entries.size() >= kMaxRooms) throw ServerError(kUnavailable, "Every room is taken");
-    Entry entry{.host_key = engine::SecretToken()};
+    ++rooms_by_source[source];
+    Entry entry{.host_key = engine::SecretToken(), .source = source};
     Room& room = entry.room;
     room.room_id = engine::NewGuid();
     room.room_code = room.join_code = NewCode();
@@ -162,7 +169,10 @@ std::string RoomTable::NewCode() const {
 }
 
 void RoomTable::Remove(std::string room_id) {
-    ids_by_code.Remove(entries[room_id].room.room_code);
+    const Entry& entry = entries[room_id];
+    const auto source = rooms_by_source.find(entry.source);
+    if (--source->second == 0) rooms_by_source.erase(source);
+    ids_by_code.Remove(entry.room.room_code);
     entries.Remove(room_id);
 }
 

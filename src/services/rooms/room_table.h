@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,11 +21,17 @@ public:
     /// Of names and ids, in bytes.
     static constexpr size_t kLongestName = 256;
     static constexpr double kSecondsWithoutHost = 30;
+    static constexpr size_t kUsualRoomsPerSource = 16;
+
+    /// So that nobody keeps everyone else out, a source has at most `rooms_per_source` rooms open.
+    explicit RoomTable(size_t rooms_per_source = kUsualRoomsPerSource)
+        : rooms_per_source(rooms_per_source) {}
 
     /// `relay_address` is empty when players find the relay where they found the service.
     void SetRelay(std::string relay_address, uint16_t relay_port);
 
-    CreatedRoom Create(const CreateRoomRequest& request);
+    /// `source` is whom the request counts against: an address, as a rule.
+    CreatedRoom Create(const CreateRoomRequest& request, const std::string& source);
     RoomList List(const ListRoomsRequest& request) const;
     Room Query(const RoomRequest& request) const;
     Room ChangeStatus(const RoomRequest& request);
@@ -46,6 +53,7 @@ private:
 
         Room room;  ///< With the status that it has while its host is there.
         std::string host_key;
+        std::string source;
         double seconds_without_host = 0;
     };
 
@@ -53,11 +61,13 @@ private:
     std::string NewCode() const;
     void Remove(std::string room_id);
 
+    const size_t rooms_per_source;
     mutable std::mutex mutex;
     std::string relay_address;
     uint16_t relay_port = 0;
     engine::OrderedMap<std::string, Entry> entries;
     engine::OrderedMap<std::string, std::string> ids_by_code;
+    std::map<std::string, size_t, std::less<>> rooms_by_source;
 };
 
 }  // namespace services

@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -9,6 +11,7 @@
 
 #include "engine/os/command_line.h"
 #include "engine/os/concurrent_queue.h"
+#include "engine/os/descriptor.h"
 #include "engine/os/file_lock.h"
 #include "engine/os/files.h"
 #include "engine/os/guid.h"
@@ -86,6 +89,27 @@ TEST(Files, WritersInOneFolderTakeTurns) {
     for (int index = 0; index < 40; ++index) {
         EXPECT_EQ(ReadTextFile(folder / std::to_string(index)), std::to_string(index));
     }
+}
+
+TEST(Files, APrivateFileIsTheOwnersAloneFromItsFirstByte) {
+    const test::TempFolder folder;
+    const mode_t usual_mask = umask(0);
+    // What a writer killed under that umask leaves, and someone who opened it then.
+    const Descriptor stale(open((folder / ".writing").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    UpdateTextFile(
+        folder / "key", [](const auto&) { return "secret"; }, FileAccess::Private);
+    ReplaceFile(folder / "plain", "text");
+    umask(usual_mask);
+
+    struct stat key {
+    }, plain{};
+    ASSERT_EQ(stat((folder / "key").c_str(), &key), 0);
+    ASSERT_EQ(stat((folder / "plain").c_str(), &plain), 0);
+    EXPECT_EQ(key.st_mode & 0777, 0600u);
+    EXPECT_EQ(plain.st_mode & 0777, 0666u);
+    char leaked[16];
+    EXPECT_EQ(pread(stale.Get(), leaked, sizeof leaked, 0), 0);
+    EXPECT_EQ(ReadTextFile(folder / "key"), "secret");
 }
 
 TEST(Files, KeepingAsideNeverOverwrites) {
