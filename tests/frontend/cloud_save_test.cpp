@@ -274,7 +274,7 @@ TEST_F(CloudSync, TheMenuOpensWithoutTheServiceAndOnEveryLaterVisit) {
 
 TEST_F(CloudSync, ASaveSaysWhenItsOnlineCopyMustWait) {
     constexpr std::string_view kHereOnly =
-        "Game saved on this machine.\nThe online copy will be made\nwhen the services answer.";
+        "Saved on this machine. Online\nwhen the services answer.";
     for (const bool is_up_at_start : {true, false}) {
         SCOPED_TRACE(is_up_at_start);
         if (!is_up_at_start) services.Stop();

@@ -37,8 +37,7 @@ constexpr char kSavedHome[] = "Your character is saved\nin your own world.";
 // The online copy follows a host's save, when the services answer; until then the world is safe
 // on this machine alone, and the player should know it.
 constexpr char kSaved[] = "Game saved.";
-constexpr char kSavedHereOnly[] =
-    "Game saved on this machine.\nThe online copy will be made\nwhen the services answer.";
+constexpr char kSavedHereOnly[] = "Saved on this machine. Online\nwhen the services answer.";
 
 bool IsGuest() {
     const Tarnwire::TheNetwork* network = Tarnwire::TheNetwork::Get();
