@@ -288,9 +288,13 @@ TEST_F(CloudSync, ASaveSaysWhenItsOnlineCopyMustWait) {
             game.Run(0.5);
             EXPECT_TRUE(user.Sees("Game saved."));
             services.Stop();
+            device.log->Clear();
             user.Tap("Pause/Save");
             ASSERT_TRUE(game.RunInRealTimeUntil([&] { return user.Sees(kHereOnly); }));
             EXPECT_TRUE(device.log->Contains("Multi-Mode Cloud Upload Error"));  // and no error
+            // The item of the first save is still there, though the service cannot list it now.
+            EXPECT_EQ(device.log->Count("Found existing save with ID"), 1);
+            EXPECT_EQ(device.log->Count("No existing save found"), 0);
         } else {
             game.Run(0.5);
             EXPECT_TRUE(user.Sees(kHereOnly));

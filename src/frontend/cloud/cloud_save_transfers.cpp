@@ -31,29 +31,33 @@ bool HasInnerUnderscore(std::string_view name) {
     return underscore != name.npos && underscore > 0 && underscore + 1 < name.size();
 }
 
-/// None also when the service cannot tell: creating an item replaces one of the same name.
+/// The item of that name, or the one that the listing at the start and the uploads since have
+/// told when the service cannot tell now. None when it has none of that name: creating an item
+/// replaces one of the same name.
 engine::Task<std::optional<std::string>> FindItemId(std::string name,
                                                     std::optional<std::string> known) {
     // On the way out no frame will come to take an answer, while a change once sent is finished.
-    // What the listing at the start and the uploads since have told must do.
     if (engine::Runtime::Current().IsQuitting()) co_return known;
     try {
         const auto answer = services::CloudClient::ListMultiSaves(kNamespace);
         const std::vector<SaveItem> items = co_await answer;
         LogInfo("Found {} existing multi-saves in namespace '{}'.", items.size(), kNamespace);
         const auto item = std::ranges::find(items, name, &SaveItem::name);
-        if (item != items.end()) co_return item->save_id;
+        co_return item == items.end() ? std::nullopt : std::optional(item->save_id);
     } catch (const services::ServiceError&) {
-        LogInfo(
-            "Namespace '{}' not found or no multi-saves in it. Will attempt to create a new save.",
-            kNamespace);
+        if (!known) {
+            LogInfo(
+                "Namespace '{}' not found or no multi-saves in it. Will attempt to create a new "
+                "save.",
+                kNamespace);
+        }
     } catch (const std::exception& error) {
         engine::LogWarning(
             "Could not list existing saves in namespace '{}': {}. Proceeding with create/update "
             "logic cautiously.",
             kNamespace, error.what());
     }
-    co_return std::nullopt;
+    co_return known;
 }
 
 /// Gives the item's id.
