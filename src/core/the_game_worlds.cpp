@@ -40,10 +40,11 @@ bool TheGame::Load(const std::string& filename) {
     if (!MayOpenWorld(filename)) return false;
     const auto writing = OpenForWriting(filename);
     if (!writing) return false;
-    engine::LogInfo("Load Game: {}", filename);
     const std::shared_ptr<SaveData> world = SaveData::Load(filename);
     if (!world) return false;
     SaveData::HoldLoadedForWriting();
+    // Not before: a world that cannot be read is then begun anew, and must not look loaded.
+    engine::LogInfo("Load Game: {}", filename);
     // The save of someone who has only ever been a guest names no scene.
     if (!SceneNav::DoSceneExist(world->scene)) world->scene = GameData::Get()->defaultScene;
     afterLoad().Raise();

@@ -196,6 +196,33 @@ TEST_F(CloudSync, ADamagedLocalWorldNeverReplacesTheClouds) {
     EXPECT_TRUE(SaveSystem::DoesFileExist(kWorld + ".world.damaged"));
 }
 
+// The cloud's copy has the version of the local file, which the menu could not open all the same.
+TEST_F(CloudSync, AWorldThatCannotBeReadComesBackFromItsCopyOfTheSameVersion) {
+    Restart().CreateWorld("Ann");
+    const std::string name = SaveData::Get()->filename;
+    test::Player me(game, device);
+    me.Give("axe");
+    TheGame::Get()->Save();
+    WaitForLog("Successfully created new");
+    const std::shared_ptr<SaveData> saved = SaveData::ReadFromFile(name);
+    const std::string file = device.DataFolder() + "/" + name + ".world";
+    std::vector<uint8_t> cut = engine::ReadFile(file).value();
+    cut.resize(cut.size() / 2);
+    engine::ReplaceFile(file, cut);
+
+    test::MenuUser user = Restart();
+    EXPECT_EQ(engine::ReadFile(file + ".damaged"), cut);
+    const std::shared_ptr<SaveData> restored = SaveData::ReadFromFile(name);
+    ASSERT_TRUE(restored);
+    restored->last_save = saved->last_save;
+    EXPECT_EQ(engine::nrbf::Encode(*restored), engine::nrbf::Encode(*saved));
+    user.Choose("Play");
+    EXPECT_FALSE(user.Sees("Notice"));
+    user.Tap("Continue");
+    user.WaitForWorld();
+    EXPECT_EQ(me.Count("axe"), 1);
+}
+
 TEST_F(CloudSync, OnlyCheckedNamesBecomeFilesAndABadItemStopsNoOther) {
     SaveData world = MakeWorld(3, 30, "cloud");
     world.filename = "elsewhere";
@@ -214,27 +241,66 @@ TEST_F(CloudSync, OnlyCheckedNamesBecomeFilesAndABadItemStopsNoOther) {
     EXPECT_EQ(SaveData::Get()->day, 30);
 }
 
-TEST_F(CloudSync, ClosingTheProgramUploadsTheLastSave) {
+// On the way out there is no time to ask for the item, which the component knows by then: first
+// from its upload at the start, and then from the listing.
+TEST_F(CloudSync, ClosingTheProgramUpdatesTheCopyOfTheLastSave) {
     PutOnDevice(MakeWorld(1, 10, "local"));
-    test::MenuUser user = Restart();
-    SaveHostedWorldOnExit();
-    user.LoadWorld();
-    SaveData::Get()->day = 20;
-    device.GetRuntime().Quit();
-    device.Restart();
-    test::Await(game, services::Account::Get().SignInAnonymously());
-    ExpectInStep(2, 20);
+    for (const int version : {2, 3}) {
+        SCOPED_TRACE(version);
+        test::MenuUser user = Restart();
+        SaveHostedWorldOnExit();
+        user.LoadWorld();
+        SaveData::Get()->day = version * 10;
+        device.log->Clear();
+        device.GetRuntime().Quit();
+        EXPECT_EQ(device.log->Count("Found existing save with ID"), 1);
+        EXPECT_EQ(device.log->Count("No existing save found"), 0);
+        device.Restart();
+        test::Await(game, services::Account::Get().SignInAnonymously());
+        ExpectInStep(version, version * 10);
+    }
 }
 
+// Services that cannot be reached are a state to play in, and no error.
 TEST_F(CloudSync, TheMenuOpensWithoutTheServiceAndOnEveryLaterVisit) {
     services.Stop();
-    device.log->AllowErrors("An unexpected error occurred during initialization");
     test::MenuUser user = Restart();
     user.CreateWorld("Ann");
     user.SaveAndQuit();
     EXPECT_EQ(device.log->Count("CloudSaveComponent is not initialized."), 1);
     EXPECT_EQ(device.log->Count("Attempting external login"), 1);
     user.LoadWorld();
+}
+
+TEST_F(CloudSync, ASaveSaysWhenItsOnlineCopyMustWait) {
+    constexpr std::string_view kHereOnly =
+        "Saved on this machine. Online\nwhen the services answer.";
+    for (const bool is_up_at_start : {true, false}) {
+        SCOPED_TRACE(is_up_at_start);
+        if (!is_up_at_start) services.Stop();
+        test::MenuUser user = Restart();
+        user.CreateWorld("Ann");
+        user.Tap("PauseButton");
+        game.Run(0.5);
+        user.Tap("Pause/Save");
+        if (is_up_at_start) {
+            WaitForLog("Successfully created new");
+            game.Run(0.5);
+            EXPECT_TRUE(user.Sees("Game saved."));
+            services.Stop();
+            device.log->Clear();
+            user.Tap("Pause/Save");
+            ASSERT_TRUE(game.RunInRealTimeUntil([&] { return user.Sees(kHereOnly); }));
+            EXPECT_TRUE(device.log->Contains("Multi-Mode Cloud Upload Error"));  // and no error
+            // The item of the first save is still there, though the service cannot list it now.
+            EXPECT_EQ(device.log->Count("Found existing save with ID"), 1);
+            EXPECT_EQ(device.log->Count("No existing save found"), 0);
+        } else {
+            game.Run(0.5);
+            EXPECT_TRUE(user.Sees(kHereOnly));
+        }
+        EXPECT_THAT(test::LayoutFaults(), IsEmpty());
+    }
 }
 
 TEST_F(CloudSave, AServiceThatDoesNotAnswerDoesNotHoldTheMenu) {

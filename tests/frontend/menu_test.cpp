@@ -144,7 +144,48 @@ TEST_F(MainMenu, ListsTheSoundWorldsAndDressesEachOnesCharacter) {
     user.Tap("Continue");
     user.WaitForWorld();
     EXPECT_EQ(SaveData::Get()->filename, last);
-    EXPECT_TRUE(SaveData::HasSave(damaged));
+    EXPECT_TRUE(SaveSystem::DoesFileExist(damaged + ".world.damaged"));
+}
+
+TEST_F(MainMenu, TellsWhichWorldCouldNotBeReadAndWhereItIsKept) {
+    test::MenuUser user = Open();
+    const std::string file = user.device.DataFolder() + "/" + test::WriteWorld("Bea", "wren");
+    engine::ReplaceFile(file + ".world", "years of work");
+
+    user.Choose("Play");
+    EXPECT_TRUE(user.Sees("There is no world to load."));
+    EXPECT_TRUE(user.Sees("Notice"));
+    EXPECT_EQ(TheMenu().notice_text->text,
+              "The world Bea could not be read. It is kept aside as\n" + file + ".world.damaged");
+    EXPECT_THAT(test::LayoutFaults(), IsEmpty());
+    EXPECT_EQ(engine::ReadTextFile(file + ".world.damaged"), "years of work");
+
+    user.Choose("Load/Close");
+    user.Choose("Play");
+    EXPECT_FALSE(user.Sees("Notice")) << "told once";
+}
+
+// A guest's save brings the player home into the guest's own last world.
+TEST_F(MainMenu, TellsOfAWorldThatAGameFoundUnreadable) {
+    const std::string address = game.AddressOf(game.Host());
+    test::Device& guest = game.Add({"-join=" + address + ":7700", "-name=Bea"});
+    const std::string home = test::WriteWorld("Bea", "sage");
+    SaveData::SetLastSave(home);
+    const std::string file = guest.DataFolder() + "/" + home + ".world";
+    engine::ReplaceFile(file, "years of work");
+    ASSERT_TRUE(engine::Scene::Current().LoadNow("Menu1"));
+    ASSERT_TRUE(game.RunUntil([] { return PlayerCharacter::CountAll() == 2; }));
+
+    test::User user(game, guest);
+    game.Run(2);
+    for (const char* step : {"PauseButton", "Pause/Save", "Pause/Quit"}) {
+        user.Tap(step);
+        game.Run(3);
+    }
+    EXPECT_EQ(engine::ReadTextFile(file + ".damaged"), "years of work");
+    EXPECT_TRUE(user.Sees("Notice"));
+    EXPECT_EQ(TheMenu().notice_text->text,
+              "The world Bea could not be read. It is kept aside as\n" + file + ".damaged");
 }
 
 TEST_F(MainMenu, ComesBackFromEveryStartThatFails) {

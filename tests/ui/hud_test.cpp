@@ -8,6 +8,7 @@
 #include "core/save/save_data.h"
 #include "core/save/setting_data.h"
 #include "engine/graphics/screen.h"
+#include "engine/os/files.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/scene.h"
 #include "engine/widgets/graphic.h"
@@ -314,8 +315,14 @@ TEST(PausePanel, MutesAndTellsWhetherTheGameWasSaved) {
     EXPECT_TRUE(SaveData::HasSave(test::Game::kWorld));
     EXPECT_TRUE(me.Sees("Game saved."));
 
+    // The file system's own reason, as a full disk gives its own.
     device.log->AllowErrors();
-    SaveData::Get()->filename = "no/such";
+    engine::CreateFolder(device.DataFolder() + "/.writing");
+    me.Touch("Pause/Save");
+    EXPECT_TRUE(me.Sees("The game could not be saved:\nIs a directory."));
+    EXPECT_THAT(test::LayoutFaults(), IsEmpty());
+
+    SaveData::Get()->filename = "no/such";  // and not for the reason of the save before
     me.Touch("Pause/Save");
     EXPECT_TRUE(me.Sees("The game could not be saved."));
 }

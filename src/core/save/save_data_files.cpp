@@ -30,7 +30,13 @@ std::shared_ptr<SaveData> LoadOrStart(const std::string& filename, const std::st
     if (auto loaded = SaveData::Load(filename)) return loaded;
     // Now, not at the first save: a file that failed for a passing reason would by then look
     // sound, and the new world would be written over it.
-    SaveSystem::KeepAside(filename + SaveData::extension);
+    const std::optional<std::string> aside = SaveSystem::KeepAside(filename + SaveData::extension);
+    if (aside && !aside->empty()) {
+        engine::LogError(
+            "The world {} cannot be read. It is kept as {}, and a new world begins "
+            "under its name.",
+            filename, *aside);
+    }
     return SaveData::NewGame(filename, scene);
 }
 

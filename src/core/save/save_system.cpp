@@ -15,9 +15,17 @@ namespace {
 
 constexpr std::string_view kLockFolder = ".open";
 
-bool FailToSave(std::string_view reason) {
+struct SaveStatics {
+    std::string why_last_save_failed;
+    std::vector<SaveSystem::KeptAside> kept_aside;
+};
+
+/// Logs the whole text, and gives the part that a player can act on: the file errors end in the
+/// system's own words, after the path.
+std::string FailToSave(std::string_view reason) {
     engine::LogInfo("Error Saving Data {}", reason);
-    return false;
+    const size_t colon = reason.rfind(": ");
+    return std::string(colon == reason.npos ? reason : reason.substr(colon + 2));
 }
 
 }  // namespace
@@ -41,31 +49,50 @@ std::optional<std::vector<uint8_t>> SaveSystem::Read(const std::string& filename
     }
 }
 
-bool SaveSystem::Write(const std::string& filename, const std::string& path,
-                       std::span<const uint8_t> bytes) {
-    if (bytes.empty()) return FailToSave(filename + ": the record cannot be encoded");
+std::string SaveSystem::Write(const std::string& filename, const std::string& path,
+                              std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return FailToSave(filename + ": The record cannot be encoded");
     try {
         engine::ReplaceFile(engine::JoinPath(path, filename), bytes);
-        return true;
+        return {};
     } catch (const engine::FileError& error) {
         return FailToSave(error.what());
     }
 }
 
-bool SaveSystem::KeepAside(const std::string& filename) {
-    return KeepAside_AnyThread(filename, DataFolder());
+std::string SaveSystem::TakeWhySaveFailed() {
+    return std::exchange(engine::Local<SaveStatics>().why_last_save_failed, {});
 }
 
-bool SaveSystem::KeepAside_AnyThread(const std::string& filename, const std::string& path) {
-    if (!IsValidFilename(filename)) return false;
+void SaveSystem::RememberWhySaveFailed(std::string why) {
+    engine::Local<SaveStatics>().why_last_save_failed = std::move(why);
+}
+
+std::optional<std::string> SaveSystem::KeepAside(const std::string& filename) {
+    std::optional<std::string> aside = KeepAside_AnyThread(filename, DataFolder());
+    if (aside && !aside->empty())
+        engine::Local<SaveStatics>().kept_aside.push_back({filename, *aside});
+    return aside;
+}
+
+std::vector<SaveSystem::KeptAside> SaveSystem::TakeKeptAside() {
+    return std::exchange(engine::Local<SaveStatics>().kept_aside, {});
+}
+
+std::optional<std::string> SaveSystem::KeepAside_AnyThread(const std::string& filename,
+                                                           const std::string& path,
+                                                           std::string* why) {
+    if (!IsValidFilename(filename)) return std::nullopt;
     const std::string file = engine::JoinPath(path, filename);
-    if (!engine::FileExists(file)) return true;
+    if (!engine::FileExists(file)) return "";
     try {
-        const std::string aside = engine::KeepAside(file);
+        std::string aside = engine::KeepAside(file);
         engine::LogWarning("[SaveSystem] {} cannot be read. It is kept as {}", filename, aside);
-        return true;
+        return aside;
     } catch (const engine::FileError& error) {
-        return FailToSave(error.what());
+        std::string reason = FailToSave(error.what());
+        if (why) *why = std::move(reason);
+        return std::nullopt;
     }
 }
 

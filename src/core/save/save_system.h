@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/text.h"
 #include "engine/nrbf/nrbf.h"
 #include "engine/os/file_lock.h"
 
@@ -24,15 +25,19 @@ public:
     /// read as a T is kept aside, never written over.
     template <class T>
     static bool SaveFile(const std::string& filename, const T& data) {
-        return SaveFile_AnyThread(filename, data, DataFolder());
+        std::string why = SaveFileOrWhy(filename, data, DataFolder());
+        const bool is_written = why.empty();
+        RememberWhySaveFailed(std::move(why));
+        return is_written;
     }
     template <class T>
     static bool SaveFile_AnyThread(const std::string& filename, const T& data,
                                    const std::string& path) {
-        const bool old_is_readable = LoadFile_AnyThread<T>(filename, path) != nullptr;
-        if (!old_is_readable && !KeepAside_AnyThread(filename, path)) return false;
-        return Write(filename, path, engine::nrbf::Encode(data));
+        return SaveFileOrWhy(filename, data, path).empty();
     }
+    /// Why the last SaveFile failed, in words for a player ("No space left on device"); empty
+    /// after one that went well, and after this call.
+    static std::string TakeWhySaveFailed();
 
     /// Null when the file is missing or holds no T.
     template <class T>
@@ -49,9 +54,16 @@ public:
         return record;
     }
 
-    /// Renames a file that could not be read, so that it can still be rescued. True when the name
-    /// is free afterwards.
-    static bool KeepAside(const std::string& filename);
+    /// Renames a file that could not be read, so that it can still be rescued. Gives the path that
+    /// it has now, or an empty one when there was no such file; none when the name is still taken.
+    static std::optional<std::string> KeepAside(const std::string& filename);
+    /// A file that KeepAside has moved out of the way.
+    struct KeptAside {
+        std::string filename;
+        std::string path;  ///< where it is now
+    };
+    /// What KeepAside has moved since the last call, so that someone can tell the player.
+    static std::vector<KeptAside> TakeKeptAside();
     static void DeleteFile(const std::string& filename);
     static bool DoesFileExist(const std::string& filename);
     /// The names, up to their first ".", of the files that end in `extension`.
@@ -87,10 +99,25 @@ private:
     static const std::string& DataFolder();
     static std::optional<std::vector<uint8_t>> Read(const std::string& filename,
                                                     const std::string& path);
-    static bool Write(const std::string& filename, const std::string& path,
-                      std::span<const uint8_t> bytes);
-    static bool KeepAside_AnyThread(const std::string& filename, const std::string& path);
+    /// Empty when the file was written, else why not.
+    static std::string Write(const std::string& filename, const std::string& path,
+                             std::span<const uint8_t> bytes);
+    static std::optional<std::string> KeepAside_AnyThread(const std::string& filename,
+                                                          const std::string& path,
+                                                          std::string* why = nullptr);
     static void LogLoadError(std::string_view reason);
+    static void RememberWhySaveFailed(std::string why);
+    /// Empty when the file was written.
+    template <class T>
+    static std::string SaveFileOrWhy(const std::string& filename, const T& data,
+                                     const std::string& path) {
+        if (!IsValidFilename(filename))
+            return engine::Format("\"{}\" cannot name a file", filename);
+        const bool old_is_readable = LoadFile_AnyThread<T>(filename, path) != nullptr;
+        std::string why;
+        if (!old_is_readable && !KeepAside_AnyThread(filename, path, &why)) return why;
+        return Write(filename, path, engine::nrbf::Encode(data));
+    }
 };
 
 }  // namespace Thistlewake

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/save/save_system.h"
+#include "engine/os/http.h"
 #include "frontend/cloud/cloud_save_component.h"
 #include "services/service_error.h"
 
@@ -44,6 +45,20 @@ inline std::nullopt_t Fail(std::string_view what, const std::string& why,
                            const CloudSaveComponent::ErrorCallback& onError) {
     engine::LogError("{}: {}", what, why);
     if (onError) onError(why);
+    return std::nullopt;
+}
+
+/// Services that cannot be reached are no fault of ours: the game plays on without them, alone or
+/// by address, and what they missed goes out at a later start.
+inline bool IsUnreachable(const std::exception& error) {
+    return dynamic_cast<const engine::HttpError*>(&error) != nullptr;
+}
+
+inline std::nullopt_t Fail(std::string_view what, const std::exception& error,
+                           const CloudSaveComponent::ErrorCallback& onError) {
+    if (!IsUnreachable(error)) return Fail(what, error.what(), onError);
+    engine::LogWarning("{}: {}", what, error.what());
+    if (onError) onError(error.what());
     return std::nullopt;
 }
 

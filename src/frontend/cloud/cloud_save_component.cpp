@@ -3,6 +3,7 @@
 #include "frontend/cloud/cloud_save_component.h"
 
 #include <algorithm>
+#include <set>
 
 #include "core/save/cloud_save_config.h"
 #include "core/save/save_data.h"
@@ -28,7 +29,25 @@ bool PlaysWithoutServices() {
     return services::ServiceUrl().empty();
 }
 
-bool DiffersFromLocalWorld(const SaveItem& item) {
+/// Those of the listed worlds whose local file is there but cannot be read, which count as gone.
+engine::Future<std::set<std::string>> FindUnreadableLocalWorlds(
+    const std::vector<SaveItem>& items) {
+    std::vector<std::string> names;
+    for (const SaveItem& item : items) {
+        if (IsWorldName(item.name) && SaveData::HasSave(item.name)) names.push_back(item.name);
+    }
+    return engine::RunOnWorker([names, folder = engine::Runtime::Current().options.data_folder] {
+        std::set<std::string> unreadable;
+        for (const std::string& name : names) {
+            if (!SaveSystem::LoadFile_AnyThread<SaveData>(name + SaveData::extension, folder)) {
+                unreadable.insert(name);
+            }
+        }
+        return unreadable;
+    });
+}
+
+bool DiffersFromLocalWorld(const SaveItem& item, const std::set<std::string>& unreadable) {
     constexpr std::string_view kTag = "GetPendingSyncSaveItems:";
     if (item.name.empty()) {
         LogInfo("{} Encountered a null or unnamed cloud save item in m_SaveItems. Skipping.", kTag);
@@ -45,6 +64,13 @@ bool DiffersFromLocalWorld(const SaveItem& item) {
     }
 
     const int cloud = CloudSaveComponent::VersionOf(item);
+    if (unreadable.contains(item.name)) {
+        LogInfo(
+            "{} Cloud save '{}' (Cloud Ver: {}) is missing locally: the local file cannot be "
+            "read.",
+            kTag, item.name, cloud);
+        return true;
+    }
     const int local = SaveSystem::GetLocalSaveVersionCode(item.name);
     if (local == SaveSystem::kNoLocalSave) {
         LogInfo("{} Cloud save '{}' (Cloud Ver: {}) is missing locally.", kTag, item.name, cloud);
@@ -96,7 +122,10 @@ engine::Routine CloudSaveComponent::Initialize() {
             LogInfo("Found {} cloud saves. Proceeding with version synchronization and population.",
                     items->size());
             m_SaveItems = std::move(*items);
-            m_PendingSyncSaveItems = GetPendingSyncSaveItems();
+            for (const SaveItem& item : m_SaveItems) m_KnownIds.emplace(item.name, item.save_id);
+            const auto reading = FindUnreadableLocalWorlds(m_SaveItems);
+            const std::set<std::string> unreadable = co_await reading;
+            m_PendingSyncSaveItems = GetPendingSyncSaveItems(unreadable);
             StartRoutine(UploadUnlistedWorlds());
         }
     }
@@ -121,11 +150,11 @@ engine::Task<bool> CloudSaveComponent::SignIn() {
         LogInfo("User authenticated with Cloud Save.");
         co_return true;
     } catch (const std::exception& error) {
-        LogError("CloudSaveComponent: {}: {}",
-                 ByKind(error, "Failed to initialize SDK (Client Exception)",
-                        "Failed to initialize SDK (Server Exception)",
-                        "An unexpected error occurred during initialization"),
-                 error.what());
+        Fail(engine::Format("CloudSaveComponent: {}",
+                            ByKind(error, "Failed to initialize SDK (Client Exception)",
+                                   "Failed to initialize SDK (Server Exception)",
+                                   "An unexpected error occurred during initialization")),
+             error, {});
         co_return false;
     }
 }
@@ -138,12 +167,13 @@ engine::Task<std::optional<std::vector<SaveItem>>> CloudSaveComponent::ListAllCl
         const auto items = services::CloudClient::ListAll({kNamespace});
         co_return co_await items;
     } catch (const std::exception& error) {
-        co_return Fail(engine::Format("List All Cloud Saves Error ({})", KindOf(error)),
-                       error.what(), onError);
+        co_return Fail(engine::Format("List All Cloud Saves Error ({})", KindOf(error)), error,
+                       onError);
     }
 }
 
-std::vector<SaveItem> CloudSaveComponent::GetPendingSyncSaveItems() const {
+std::vector<SaveItem> CloudSaveComponent::GetPendingSyncSaveItems(
+    const std::set<std::string>& unreadable) const {
     std::vector<SaveItem> pending;
     if (!m_IsInitialized) {
         LogInfo(
@@ -151,8 +181,15 @@ std::vector<SaveItem> CloudSaveComponent::GetPendingSyncSaveItems() const {
             "list.");
         return pending;
     }
-    std::ranges::copy_if(m_SaveItems, std::back_inserter(pending), DiffersFromLocalWorld);
+    std::ranges::copy_if(m_SaveItems, std::back_inserter(pending), [&](const SaveItem& item) {
+        return DiffersFromLocalWorld(item, unreadable);
+    });
     return pending;
+}
+
+CloudSaveComponent::OnlineCopy CloudSaveComponent::OnlineCopyOf(const std::string& name) const {
+    const auto copy = m_OnlineCopies.find(name);
+    return copy == m_OnlineCopies.end() ? OnlineCopy::None : copy->second;
 }
 
 bool CloudSaveComponent::HasAnyCloudSavesPendingSync() const {
@@ -222,9 +259,11 @@ engine::Routine CloudSaveComponent::UpdateCloudSaveMetadataAsync(std::string nam
         const auto answer = services::CloudClient::Update(item->save_id, changes);
         co_await answer;
     } catch (const std::exception& error) {
-        co_return LogError("{} {} while updating metadata for '{}': {}", kTag,
+        const std::string line =
+            engine::Format("{} {} while updating metadata for '{}': {}", kTag,
                            ByKind(error, "ClientException", "ServerException", "Unexpected error"),
                            name, error.what());
+        co_return IsUnreachable(error) ? engine::LogWarning("{}", line) : LogError("{}", line);
     }
     LogInfo("{} Successfully updated metadata for SaveItem '{}' (ID: {}) to version {}.", kTag,
             name, item->save_id, version);

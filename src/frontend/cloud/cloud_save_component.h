@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,15 @@ public:
     bool HasAnyCloudSavesPendingSync() const;
     bool IsUpdatingVersions() const;
 
+    /// How the online copy of a world stands since it was last saved in this run.
+    enum class OnlineCopy {
+        None,  ///< none is to be made, or the world was not saved
+        Sending,
+        Made,
+        Later,  ///< the services did not answer, and the next save or start sends it
+    };
+    OnlineCopy OnlineCopyOf(const std::string& name) const;
+
     void OnGameStart();
     void OnGameEnd();
     void OnPostSave(const SaveData* saveData);
@@ -91,7 +102,8 @@ private:
     engine::Task<bool> SignIn();
     engine::Task<std::optional<std::vector<SaveItem>>> ListAllCloudSavesAsync(
         ErrorCallback onError = {});
-    std::vector<SaveItem> GetPendingSyncSaveItems() const;
+    /// Those whose file is in `unreadable` count as missing here.
+    std::vector<SaveItem> GetPendingSyncSaveItems(const std::set<std::string>& unreadable) const;
     engine::Routine UploadUnlistedWorlds();
     engine::Routine Upload(std::string name, int version);
     engine::Task<std::optional<std::vector<uint8_t>>> DownloadBytes(std::string id,
@@ -105,6 +117,9 @@ private:
     bool m_IsInitialized = false;
     bool m_IsInitializing = true;
     int m_UpdatesInFlight = 0;
+    std::map<std::string, OnlineCopy> m_OnlineCopies;  ///< by world
+    /// The item of each world, as far as the listing and the uploads have told.
+    std::map<std::string, std::string> m_KnownIds;
     std::vector<SaveItem> m_SaveItems;
     std::vector<SaveItem> m_PendingSyncSaveItems;
     engine::ConcurrentQueue<CloudSaveUpdateTask> s_CloudSaveUpdateQueue;

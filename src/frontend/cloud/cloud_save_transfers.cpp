@@ -31,32 +31,39 @@ bool HasInnerUnderscore(std::string_view name) {
     return underscore != name.npos && underscore > 0 && underscore + 1 < name.size();
 }
 
-/// None also when the service cannot tell: creating an item replaces one of the same name.
-engine::Task<std::optional<std::string>> FindItemId(std::string name) {
+/// The item of that name, or the one that the listing at the start and the uploads since have
+/// told when the service cannot tell now. None when it has none of that name: creating an item
+/// replaces one of the same name.
+engine::Task<std::optional<std::string>> FindItemId(std::string name,
+                                                    std::optional<std::string> known) {
     // On the way out no frame will come to take an answer, while a change once sent is finished.
-    if (engine::Runtime::Current().IsQuitting()) co_return std::nullopt;
+    if (engine::Runtime::Current().IsQuitting()) co_return known;
     try {
         const auto answer = services::CloudClient::ListMultiSaves(kNamespace);
         const std::vector<SaveItem> items = co_await answer;
         LogInfo("Found {} existing multi-saves in namespace '{}'.", items.size(), kNamespace);
         const auto item = std::ranges::find(items, name, &SaveItem::name);
-        if (item != items.end()) co_return item->save_id;
+        co_return item == items.end() ? std::nullopt : std::optional(item->save_id);
     } catch (const services::ServiceError&) {
-        LogInfo(
-            "Namespace '{}' not found or no multi-saves in it. Will attempt to create a new save.",
-            kNamespace);
+        if (!known) {
+            LogInfo(
+                "Namespace '{}' not found or no multi-saves in it. Will attempt to create a new "
+                "save.",
+                kNamespace);
+        }
     } catch (const std::exception& error) {
         engine::LogWarning(
             "Could not list existing saves in namespace '{}': {}. Proceeding with create/update "
             "logic cautiously.",
             kNamespace, error.what());
     }
-    co_return std::nullopt;
+    co_return known;
 }
 
 /// Gives the item's id.
-engine::Task<std::string> Store(std::string name, services::SaveChanges contents) {
-    const std::optional<std::string> id = co_await FindItemId(name);
+engine::Task<std::string> Store(std::string name, services::SaveChanges contents,
+                                std::optional<std::string> known) {
+    const std::optional<std::string> id = co_await FindItemId(name, std::move(known));
     if (id) {
         LogInfo("Found existing save with ID: {}, Name: {} in namespace {}. Updating...", *id, name,
                 kNamespace);
@@ -90,13 +97,20 @@ engine::Task<std::optional<std::string>> CloudSaveComponent::UploadAsync(
     std::string localSaveFilename, int version, ErrorCallback onError) {
     const std::string& file = localSaveFilename;
     const std::string path = engine::JoinPath(DataFolder(), file);
-    if (!m_IsInitialized) co_return Refuse(kNotInitialized, onError);
+    const std::string name = file.substr(0, file.rfind('.'));
+    if (!m_IsInitialized) {
+        // The services did not answer at the start: a state to play on in, and no fault.
+        if (HasInnerUnderscore(name)) m_OnlineCopies[name] = OnlineCopy::Later;
+        LogInfo("{} {} stays on this machine until a start finds the services.", kNotInitialized,
+                file);
+        if (onError) onError(kNotInitialized);
+        co_return std::nullopt;
+    }
     if (file.empty()) co_return Refuse("Local save filename cannot be null or empty.", onError);
     if (!SaveSystem::DoesFileExist(file)) {
         co_return Refuse("Local save file not found: " + path, onError);
     }
     LogInfo("Reading local save file for multi-mode upload: {}", path);
-    const std::string name = file.substr(0, file.rfind('.'));
     if (!HasInnerUnderscore(name)) {
         co_return Refuse(Format("Invalid localSaveFilename format for multi-mode: '{}'. Expected "
                                 "'character_name_uuid' structure.",
@@ -110,12 +124,19 @@ engine::Task<std::optional<std::string>> CloudSaveComponent::UploadAsync(
     contents.description =
         Format("Multi-mode cloud save for: {} in namespace {}", name, kNamespace);
     contents.properties.emplace()[kVersionProperty] = std::to_string(version);
+    std::optional<std::string> known;
+    if (const auto found = m_KnownIds.find(name); found != m_KnownIds.end()) known = found->second;
+    m_OnlineCopies[name] = OnlineCopy::Sending;
     try {
-        auto store = Store(name, std::move(contents));
-        co_return co_await store;
+        auto store = Store(name, std::move(contents), std::move(known));
+        std::string id = co_await store;
+        m_KnownIds[name] = id;
+        m_OnlineCopies[name] = OnlineCopy::Made;
+        co_return std::move(id);
     } catch (const std::exception& error) {
+        m_OnlineCopies[name] = OnlineCopy::Later;
         co_return Fail(Format("Multi-Mode Cloud Upload Error ({}) for '{}'", KindOf(error), file),
-                       error.what(), onError);
+                       error, onError);
     }
 }
 
@@ -176,7 +197,7 @@ engine::Task<std::optional<std::vector<uint8_t>>> CloudSaveComponent::DownloadBy
     } catch (const std::exception& error) {
         const std::string_view what = ByKind(error, "Client Exception during download",
                                              "Server Exception during download", kDownloadFailed);
-        co_return Fail(Format("{} for cloud save ID '{}'", what, id), error.what(), onError);
+        co_return Fail(Format("{} for cloud save ID '{}'", what, id), error, onError);
     }
 }
 

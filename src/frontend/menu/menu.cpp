@@ -142,6 +142,7 @@ void Menu::OnBegin() {
         toggle_load_multiplayer->onChange.Subscribe(*this, &Menu::OnToggleLoadMultiplayer);
     }
     StartRoutine(SyncBehindCurtain());
+    TellOfWorldsKeptAside();
 
     if (is_first_visit && launch.join) StartRoutine(JoinServer(*launch.join));
 }
@@ -217,7 +218,12 @@ void Menu::OnClickGoToLoad() {
 void Menu::OfferWorlds() {
     load_character->ClearOptions();
     for (const std::string& name : SaveSystem::GetAllSave(SaveData::extension)) {
-        const auto binding = CharacterDisplayHelper::TryGetCharacterDisplayBinding(name);
+        std::shared_ptr<SaveData> world = SaveData::Load(name);
+        // Out of the way, so that no new world is begun over it. One that the cloud may still
+        // bring back is left to that.
+        if (!world && IsInStepWithCloud(name)) SaveSystem::KeepAside(name + SaveData::extension);
+        if (!world) continue;
+        const auto binding = CharacterDisplayHelper::TryGetCharacterDisplayBinding(world);
         if (!binding) continue;
         characterDisplay->AddCharacterDisplayBinding(*binding);
         load_character->AddOption(binding->characterId, name);
@@ -225,6 +231,7 @@ void Menu::OfferWorlds() {
     }
     // Looking at a world has loaded it, and the next game must start from its file.
     SaveData::Unload();
+    TellOfWorldsKeptAside();
 }
 
 void Menu::PreviewCharacterOf(OptionSelector& selector) {
@@ -240,6 +247,21 @@ void Menu::PreviewWorld() {
     const std::string name = load_character->GetSelectedTitle();
     characterDisplay->DisplayCharacter(name);
     load_summary->text = world_summaries[name];
+}
+
+// Wherever it happened: here, or when a game found the world that it was to open unreadable.
+void Menu::TellOfWorldsKeptAside() {
+    std::string told;
+    for (const auto& [file, path] : SaveSystem::TakeKeptAside()) {
+        if (!file.ends_with(SaveData::extension)) continue;
+        std::string name =
+            file.substr(0, file.size() - std::string_view(SaveData::extension).size());
+        if (SaveSystem::IsValidCharacterSaveFilename(name)) name.resize(name.rfind('_'));
+        if (!told.empty()) told += '\n';
+        told +=
+            engine::Format("The world {} could not be read. It is kept aside as\n{}", name, path);
+    }
+    if (!told.empty()) ShowNotice(std::move(told));
 }
 
 void Menu::ShowNotice(std::string line) {

@@ -105,6 +105,8 @@ private:
     void PreviewCharacterOf(OptionSelector& selector);
     void PreviewWorld();
     void ShowNotice(std::string line);
+    /// Which worlds could not be read in this run, and where their files are now.
+    void TellOfWorldsKeptAside();
 
     engine::Routine Host(std::string user, std::string character_id, std::string world,
                          std::function<bool()> open_world);

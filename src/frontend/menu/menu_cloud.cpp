@@ -71,6 +71,8 @@ engine::Routine Menu::AttemptSyncCloudSaveInBackground() {
         worlds_to_merge.erase(item.name);
     }
     engine::Local<Reconciliation>().is_done = true;
+    // The list held back the unreadable worlds that the cloud might have restored.
+    if (load_panel->IsVisible() && !is_leaving) OnClickGoToLoad();
 }
 
 // A world that is opened before its newer copy has been merged into it would be played from the

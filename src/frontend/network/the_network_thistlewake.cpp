@@ -96,9 +96,9 @@ void KeepDisplacedName(std::uint64_t client_id) {
 
 void OpenDedicatedWorld(const Tarnwire::ServerGame& server) {
     if (TheGame::NewOrLoad(server.save, server.scene)) return;
-    // The file cannot be read. This keeps it aside, and starts a new world under its name.
+    // The file cannot be read. This keeps it aside, says so, and starts a new world under its name.
     SaveData::NewOrLoad(server.save, server.scene);
-    TheGame::Load(server.save);
+    TheGame::NewGame(server.save, server.scene);
 }
 
 /// The server answers either message with its world.

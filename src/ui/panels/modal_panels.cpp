@@ -1,11 +1,15 @@
 #include "ui/panels/modal_panels.h"
 
+#include <cctype>
+
 #include "core/save/save_data.h"
+#include "core/save/save_system.h"
 #include "core/save/setting_data.h"
 #include "core/scene/the_audio.h"
 #include "core/the_game.h"
 #include "engine/graphics/sprite.h"
 #include "engine/widgets/graphic.h"
+#include "frontend/cloud/cloud_save_component.h"
 #include "frontend/menu/menu_scene.h"
 #include "net/the_network.h"
 #include "net/time_tool.h"
@@ -30,23 +34,40 @@ constexpr char kGuestNote[] = "Save takes your character home\nto your own last 
 constexpr char kSendingHome[] = "Sending your character home...";
 constexpr char kSavedHome[] = "Your character is saved\nin your own world.";
 
+// The online copy follows a host's save, when the services answer; until then the world is safe
+// on this machine alone, and the player should know it.
+constexpr char kSaved[] = "Game saved.";
+constexpr char kSavedHereOnly[] = "Saved on this machine. Online\nwhen the services answer.";
+
 bool IsGuest() {
     const Tarnwire::TheNetwork* network = Tarnwire::TheNetwork::Get();
     return network && !network->IsServer();
 }
 
+bool IsOnlineCopyDelayed() {
+    const CloudSaveComponent* cloud = CloudSaveComponent::Get();
+    return cloud && SaveData::IsLoaded() &&
+           cloud->OnlineCopyOf(SaveData::Get()->filename) == CloudSaveComponent::OnlineCopy::Later;
+}
+
 /// Gives the line that tells the player how it went.
-const char* TrySave(TheGame& game) {
+std::string TrySave(TheGame& game) {
     // The game-over panel comes a moment after the last death, and the last save is the way back.
     if (PlayerCharacter::CountAll() > 0 && PlayerCharacter::CountAlive() == 0) {
         return "Nobody is alive. The last save is kept.";
     }
     bool is_written = false;
     const auto watch = game.OnPostSave.Subscribe([&](SaveData&) { is_written = true; });
+    SaveSystem::TakeWhySaveFailed();  // that of an earlier save
     engine::Guarded("saving", [&] { game.Save(); });
     game.OnPostSave.Unsubscribe(watch);
     if (IsGuest()) return game.IsSaving() ? kSendingHome : "Not connected. Nothing was saved.";
-    return is_written ? "Game saved." : "The game could not be saved.";
+    if (is_written) return IsOnlineCopyDelayed() ? kSavedHereOnly : kSaved;
+    const std::string why = SaveSystem::TakeWhySaveFailed();
+    if (why.empty()) return "The game could not be saved.";
+    return engine::Format("The game could not be saved:\n{}{}.",
+                          static_cast<char>(std::toupper(static_cast<unsigned char>(why[0]))),
+                          why.substr(1));
 }
 
 // The wait is not the panel's own: closing the panel meanwhile would leave the screen black.
@@ -98,13 +119,17 @@ void PausePanel::OnFrame() {
     if (save_note && save_note->text == kSendingHome && game && !game->IsSaving()) {
         save_note->text = kSavedHome;
     }
+    // The upload has ended without an answer.
+    if (save_note && save_note->text == kSaved && IsOnlineCopyDelayed()) {
+        save_note->text = kSavedHereOnly;
+    }
 }
 
 void PausePanel::OnClickSave() {
     TheGame* game = TheGame::Get();
     if (!game) return;
-    const char* outcome = TrySave(*game);
-    if (save_note) save_note->text = outcome;
+    std::string outcome = TrySave(*game);
+    if (save_note) save_note->text = std::move(outcome);
 }
 
 void PausePanel::OnClickMusicToggle() {

@@ -25,6 +25,8 @@ namespace {
 using Tarnwire::ServerGame;
 using Tarnwire::TheNetwork;
 using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::Not;
 
 constexpr auto kWhole = engine::DeliveryMode::ReliableFragmentedSequenced;
@@ -468,11 +470,16 @@ TEST(DedicatedServer, GoesOnAfterEveryoneHasDied) {
 TEST(DedicatedServer, KeepsAnUnreadableWorldAside) {
     test::Game game;
     auto& server = game.Add({"-save=old", "-wait=false"});
-    server.log->AllowErrors();
     engine::ReplaceFile(server.DataFolder() + "/old.world", "years of work");
     engine::Scene::Current().LoadNow("Server");
     game.Step();
     game.WaitUntilReady();
+    // Whoever runs the server learns it from the log, where a new world does not pass for the old.
+    EXPECT_THAT(server.log->UnexpectedErrors(),
+                ElementsAre(HasSubstr("The world old cannot be read. It is kept as")));
+    server.log->AllowErrors("The world old cannot be read");
+    EXPECT_EQ(server.log->Count("Load Game:"), 0);
+    EXPECT_EQ(server.log->Count("New Game: old"), 1);
     server.GetRuntime().Quit();
     EXPECT_EQ(engine::ReadTextFile(server.DataFolder() + "/old.world.damaged"), "years of work");
     EXPECT_NE(SaveData::ReadFromFile("old"), nullptr);
