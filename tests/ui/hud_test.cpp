@@ -330,7 +330,8 @@ TEST(PausePanel, MutesAndTellsWhetherTheGameWasSaved) {
 TEST(PausePanel, TellsAGuestThatSaveTakesTheirCharacterHome) {
     test::Game game;
     test::Device& first = game.Host();
-    test::HudUser guest(game, game.Join());
+    test::Device& second = game.Join();
+    test::HudUser guest(game, second);
     guest.Touch("PauseButton");
     EXPECT_TRUE(guest.Sees("Save takes your character home\nto your own last world."));
     EXPECT_THAT(test::LayoutFaults(), IsEmpty());
@@ -344,6 +345,20 @@ TEST(PausePanel, TellsAGuestThatSaveTakesTheirCharacterHome) {
     EXPECT_TRUE(SaveData::HasSave(home));
     EXPECT_FALSE(first([] { return SaveData::HasSave(test::Game::kWorld); }))
         << "the host's world is the host's to save";
+
+    // Another program has the guest's own world open, and writes it.
+    const auto elsewhere = second([&] { return SaveSystem::OpenWorldForWriting(home); });
+    ASSERT_TRUE(elsewhere);
+    second.log->AllowErrors("another program has that world open");
+    guest.Touch("Pause/Save");
+    EXPECT_TRUE(game.RunUntil(
+        [&] {
+            return guest.Sees(
+                "Your character could not be saved:\nAnother program on this computer has that "
+                "world open.");
+        },
+        5));
+    EXPECT_THAT(test::LayoutFaults(), IsEmpty());
 
     test::HudUser host(game, first);
     host.Touch("PauseButton");

@@ -126,6 +126,7 @@ bool SaveData::WriteToFile(const std::string& filename, SaveData& data) {
     const std::shared_ptr<const WorldLock> writing = OpenForWriting(filename);
     if (!writing) {
         engine::LogError("{} was not saved: another program has that world open", filename);
+        SaveSystem::RememberWhySaveFailed("another program on this computer has that world open");
         return false;
     }
 

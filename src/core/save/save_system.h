@@ -38,6 +38,8 @@ public:
     /// Why the last SaveFile failed, in words for a player ("No space left on device"); empty
     /// after one that went well, and after this call.
     static std::string TakeWhySaveFailed();
+    /// For a save that fails before it reaches SaveFile.
+    static void RememberWhySaveFailed(std::string why);
 
     /// Null when the file is missing or holds no T.
     template <class T>
@@ -106,7 +108,6 @@ private:
                                                           const std::string& path,
                                                           std::string* why = nullptr);
     static void LogLoadError(std::string_view reason);
-    static void RememberWhySaveFailed(std::string why);
     /// Empty when the file was written.
     template <class T>
     static std::string SaveFileOrWhy(const std::string& filename, const T& data,

@@ -50,6 +50,14 @@ bool IsOnlineCopyDelayed() {
            cloud->OnlineCopyOf(SaveData::Get()->filename) == CloudSaveComponent::OnlineCopy::Later;
 }
 
+/// `failure`, with the reason that the system gave when there is one.
+std::string Failure(std::string_view failure, const std::string& why) {
+    if (why.empty()) return engine::Format("{}.", failure);
+    return engine::Format("{}:\n{}{}.", failure,
+                          static_cast<char>(std::toupper(static_cast<unsigned char>(why[0]))),
+                          why.substr(1));
+}
+
 /// Gives the line that tells the player how it went.
 std::string TrySave(TheGame& game) {
     // The game-over panel comes a moment after the last death, and the last save is the way back.
@@ -63,11 +71,7 @@ std::string TrySave(TheGame& game) {
     game.OnPostSave.Unsubscribe(watch);
     if (IsGuest()) return game.IsSaving() ? kSendingHome : "Not connected. Nothing was saved.";
     if (is_written) return IsOnlineCopyDelayed() ? kSavedHereOnly : kSaved;
-    const std::string why = SaveSystem::TakeWhySaveFailed();
-    if (why.empty()) return "The game could not be saved.";
-    return engine::Format("The game could not be saved:\n{}{}.",
-                          static_cast<char>(std::toupper(static_cast<unsigned char>(why[0]))),
-                          why.substr(1));
+    return Failure("The game could not be saved", SaveSystem::TakeWhySaveFailed());
 }
 
 // The wait is not the panel's own: closing the panel meanwhile would leave the screen black.
@@ -117,7 +121,9 @@ void PausePanel::OnFrame() {
     // The host's answer has been written into the guest's own world.
     const TheGame* game = TheGame::Get();
     if (save_note && save_note->text == kSendingHome && game && !game->IsSaving()) {
-        save_note->text = kSavedHome;
+        const std::string why = SaveSystem::TakeWhySaveFailed();
+        save_note->text =
+            why.empty() ? kSavedHome : Failure("Your character could not be saved", why);
     }
     // The upload has ended without an answer.
     if (save_note && save_note->text == kSaved && IsOnlineCopyDelayed()) {
