@@ -11,6 +11,7 @@
 #include "player/controls/player_controls_mouse.h"
 #include "player/controls/the_camera.h"
 #include "support/player.h"
+#include "ui/panels/read_panels.h"
 #include "world/effects/transparent_behind_fx.h"
 #include "world/objects/destructible.h"
 
@@ -243,6 +244,44 @@ TEST(Taps, ATreeIsChoppedByATapOnItsLeavesAndTheGroundBesideItIsWalkedTo) {
     ASSERT_FALSE(MeetsSolidPartOf(leaves, oak)) << "the tap would meet the trunk";
     me.Tap(leaves);
     EXPECT_TRUE(game.RunUntil([&] { return tree->hp < whole; }));
+}
+
+TEST(Taps, ASignOpensOnlyToATapThatMeetsItFirst) {
+    struct Case {
+        const char* blocker;
+        float height;  ///< at which the tap's line passes it
+    };
+    for (const auto& [blocker, height] :
+         {Case{"templates/constructions/wall", 1.8f}, Case{"templates/nature/oak", 3.8f}}) {
+        SCOPED_TRACE(blocker);
+        test::Game game;
+        test::Player me{game, game.Host(game.Stage(engine::Format(
+                                  R"({{"Sign": {{"extends": "templates/village/sign",
+                                                 "position": [0, 0, 9], "rotation": 180}},
+                                       "Blocker": {{"extends": "{}", "position": [30, 0, 30]}}}})",
+                                  blocker)))};
+        me.PlaceAt({});
+        const auto is_reading = [] { return ReadPanel::Get(0)->IsVisible(); };
+        const Vec3 face{0, 1, 9};
+        engine::SceneObject& in_front = *engine::Scene::Current().FindObject("Blocker");
+        const Vec3 eye = TheCamera::GetCamera()->Position();
+        const Vec3 crossing = Lerp(eye, face, (eye.y - height) / (eye.y - face.y));
+        in_front.SetPosition({crossing.x, 0, crossing.z});
+        game.Step();
+        const bool is_tree = std::string_view(blocker).ends_with("oak");
+        ASSERT_NE(MeetsSolidPartOf(me.OnScreen(face), in_front), is_tree)
+            << "a wall hides the sign, and a tree its leaves";
+
+        me.TapOn(face);
+        game.Run(1);
+        EXPECT_FALSE(is_reading());
+
+        in_front.SetPosition({30, 0, 30});
+        me.PlaceAt({});
+        me.TapOn(face);
+        game.Run(1);
+        EXPECT_TRUE(is_reading());
+    }
 }
 
 TEST(Taps, TheGroundSeenThroughATreeThatTurnedSeeThroughIsWalkedTo) {
