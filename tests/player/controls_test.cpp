@@ -2,13 +2,18 @@
 
 #include "core/the_game.h"
 #include "engine/assets/object_template.h"
+#include "engine/graphics/camera.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/scene.h"
 #include "engine/widgets/input_field.h"
 #include "player/controls/player_controls.h"
 #include "player/controls/player_controls_mouse.h"
 #include "player/controls/the_camera.h"
 #include "support/player.h"
+#include "ui/panels/read_panels.h"
+#include "world/effects/transparent_behind_fx.h"
+#include "world/objects/destructible.h"
 
 namespace Thistlewake {
 namespace {
@@ -206,6 +211,97 @@ TEST_F(ControlsTest, NoTiltTakesTheCameraOutOfItsBandOrStopsItFollowing) {
         EXPECT_NEAR(Elevation(), tilt > 0 ? 11 : 79, 1.1);
         EXPECT_LT(Distance(TheCamera::Get()->GetTargetPos(), me->Position()), 0.05);
     }
+}
+
+/// Whether the line from the game camera through that point on the screen meets the object's solid
+/// colliders: its trunk, for a tree.
+bool MeetsSolidPartOf(Vec2 on_screen, const engine::SceneObject& object) {
+    const engine::Ray ray = TheCamera::GetCamera()->ScreenPointToRay(on_screen);
+    return std::ranges::any_of(
+        engine::RaycastAll(ray, 100, engine::LayerMask::All(), engine::Triggers::Ignore),
+        [&](const engine::RaycastHit& hit) { return hit.Object().IsWithin(object); });
+}
+
+TEST(Taps, ATreeIsChoppedByATapOnItsLeavesAndTheGroundBesideItIsWalkedTo) {
+    constexpr Vec3 kOak{1, 0, 7};
+    test::Game game;
+    test::Player me{game,
+                    game.Host(game.Stage(
+                        R"({"Oak": {"extends": "templates/nature/oak", "position": [1, 0, 7]}})"))};
+    me.PlaceAt({});
+    me.Equip("axe");
+    const engine::SceneObject& oak = *engine::Scene::Current().FindObject("Oak");
+    const engine::Ref<Destructible> tree = oak.Require<Destructible>();
+    const int whole = tree->hp;
+
+    const Vec3 beside = kOak + Vec3{-2.6f, 0, -0.5f};
+    me.TapOn(beside);
+    game.Run(3);
+    EXPECT_LT(Distance(me->Position(), beside), 0.5f) << "it is ground, and looks it";
+    EXPECT_EQ(tree->hp, whole);
+
+    const Vec2 leaves = me.OnScreen(kOak + Vec3{0.5f, 4.2f, 0});
+    ASSERT_FALSE(MeetsSolidPartOf(leaves, oak)) << "the tap would meet the trunk";
+    me.Tap(leaves);
+    EXPECT_TRUE(game.RunUntil([&] { return tree->hp < whole; }));
+}
+
+TEST(Taps, ASignOpensOnlyToATapThatMeetsItFirst) {
+    struct Case {
+        const char* blocker;
+        float height;  ///< at which the tap's line passes it
+    };
+    for (const auto& [blocker, height] :
+         {Case{"templates/constructions/wall", 1.8f}, Case{"templates/nature/oak", 3.8f}}) {
+        SCOPED_TRACE(blocker);
+        test::Game game;
+        test::Player me{game, game.Host(game.Stage(engine::Format(
+                                  R"({{"Sign": {{"extends": "templates/village/sign",
+                                                 "position": [0, 0, 9], "rotation": 180}},
+                                       "Blocker": {{"extends": "{}", "position": [30, 0, 30]}}}})",
+                                  blocker)))};
+        me.PlaceAt({});
+        const auto is_reading = [] { return ReadPanel::Get(0)->IsVisible(); };
+        const Vec3 face{0, 1, 9};
+        engine::SceneObject& in_front = *engine::Scene::Current().FindObject("Blocker");
+        const Vec3 eye = TheCamera::GetCamera()->Position();
+        const Vec3 crossing = Lerp(eye, face, (eye.y - height) / (eye.y - face.y));
+        in_front.SetPosition({crossing.x, 0, crossing.z});
+        game.Step();
+        const bool is_tree = std::string_view(blocker).ends_with("oak");
+        ASSERT_NE(MeetsSolidPartOf(me.OnScreen(face), in_front), is_tree)
+            << "a wall hides the sign, and a tree its leaves";
+
+        me.TapOn(face);
+        game.Run(1);
+        EXPECT_FALSE(is_reading());
+
+        in_front.SetPosition({30, 0, 30});
+        me.PlaceAt({});
+        me.TapOn(face);
+        game.Run(1);
+        EXPECT_TRUE(is_reading());
+    }
+}
+
+TEST(Taps, TheGroundSeenThroughATreeThatTurnedSeeThroughIsWalkedTo) {
+    test::Game game;
+    test::Player me{
+        game, game.Host(game.Stage(
+                  R"({"Oak": {"extends": "templates/nature/oak", "position": [30, 0, 30]}})"))};
+    me.PlaceAt({});
+    const Vec3 ground{0.5f, 0, 1};
+    const Vec3 eye = TheCamera::GetCamera()->Position();
+    const Vec3 crossing = Lerp(eye, ground, (eye.y - 3.8f) / eye.y);
+    engine::SceneObject& oak = *engine::Scene::Current().FindObject("Oak");
+    oak.SetPosition({crossing.x, 0, crossing.z});
+    game.Run(1);
+    ASSERT_TRUE(oak.Require<TransparentBehindFX>().IsSeeThrough());
+    ASSERT_FALSE(MeetsSolidPartOf(me.OnScreen(ground), oak));
+
+    me.TapOn(ground);
+    game.Run(3);
+    EXPECT_LT(Distance(me->Position(), ground), 0.5f);
 }
 
 }  // namespace

@@ -340,12 +340,14 @@ protected:
                                    [&](Vec3 given_up) { return Distance(place, given_up) < 1; });
     }
 
-    /// Picks up whatever lies within reach of the place, as the player would after a felling.
-    void GatherAround(Vec3 place, float radius = 4) {
+    /// Picks up whatever lies within reach of the place, as the player would after a felling, or
+    /// only the items of that id.
+    void GatherAround(Vec3 place, float radius = 4, std::string_view only = {}) {
         for (int tries = 0; tries < 30; ++tries) {
             host->Use();
             const Item* item = engine::Live<Item>().Nearest(place, radius, [&](const Item& other) {
-                return !other.IsGone() && !IsUnreachable(other.Position());
+                return !other.IsGone() && !IsUnreachable(other.Position()) &&
+                       (only.empty() || other.data->id == only);
             });
             if (!item) return;
             const Vec3 at = item->Position() + Vec3{0, 0.1f, 0};
@@ -865,9 +867,9 @@ TEST_F(FirstHour, IsPlayedFromTheMenu) {
         ASSERT_TRUE(
             game.RunUntil([&] { return (*host)([] { return Lying("iron_bar"); }) >= bars; }, 120))
             << "no iron came out";
-        GatherAround(furnace);
+        ASSERT_NO_FATAL_FAILURE(Drop({"stone", "iron_ore"}));  // room for the bars
+        GatherAround(furnace, 4, "iron_bar");
         ASSERT_EQ(Count("iron_bar"), bars);
-        ASSERT_NO_FATAL_FAILURE(Drop({"stone", "iron_ore"}));
         test::ExpectPeersAgree(game);
     }
     {

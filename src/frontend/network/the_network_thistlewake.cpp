@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/data/attribute_data.h"
+#include "core/data/item_data.h"
 #include "core/data/player_choice_data.h"
 #include "core/save/network_player_data.h"
 #include "core/save/save_data.h"
@@ -42,12 +43,27 @@ void SendRecord(std::string_view message, std::uint64_t to, const std::vector<st
     Network().Messaging().SendBytes(message, to, body, DeliveryMode::ReliableFragmentedSequenced);
 }
 
+/// The uids of the bags that this equipment wears, each of which names the bag's inventory.
+std::vector<std::string> WornBags(const InventoryData& equipment) {
+    std::vector<std::string> uids;
+    for (const auto& [slot, stack] : equipment.items) {
+        const ItemData* item = stack ? stack->GetItem() : nullptr;
+        if (item && item->IsBag() && !stack->uid.empty()) uids.push_back(stack->uid);
+    }
+    return uids;
+}
+
 NetworkPlayerData PackPlayer(SaveData& save, int player_id) {
     NetworkPlayerData packed;
     packed.playerCharacterData = save.GetPlayerCharacter(player_id);
     for (const InventoryType type : {InventoryType::Inventory, InventoryType::Equipment,
                                      InventoryType::Storage, InventoryType::Bag}) {
         packed.inventories.push_back(save.GetInventory(type, player_id));
+    }
+    // What the worn bags hold goes with them. A bag that was never filled has no inventory yet.
+    for (const std::string& bag :
+         WornBags(*save.GetInventory(InventoryType::Equipment, player_id))) {
+        if (const auto inventory = save.GetInventory(bag)) packed.inventories.push_back(inventory);
     }
     return packed;
 }
@@ -60,8 +76,27 @@ std::shared_ptr<NetworkPlayerData> ReadPlayer(engine::BufferReader& reader) {
     return NetworkTool::Serialize(packed).size() <= TheNetwork::MsgSize ? packed : nullptr;
 }
 
+/// Whether this save can take the bag's inventory from player `player_id`: nothing else in it may
+/// go by that uid, for that would be a chest, someone's pockets or another's bag.
+bool IsTheirBag(const SaveData& save, const std::string& uid, int player_id) {
+    if (uid.starts_with("player_")) return false;  // pockets and equipment, present or to come
+    if (save.dropped_items.Find(uid)) return false;
+    const std::string own[] = {SaveData::GetPlayerUID(player_id),
+                               SaveData::GetPlayerEquipUID(player_id)};
+    for (const auto& [key, inventory] : save.inventories) {
+        if (!inventory) continue;
+        if (key == uid && inventory->type != InventoryType::Bag) return false;
+        if (std::ranges::find(own, key) != std::end(own)) continue;
+        for (const auto& [slot, stack] : inventory->items) {
+            if (stack && stack->uid == uid) return false;
+        }
+    }
+    return true;
+}
+
 /// Files someone who was player `from_id` in another save as player `to_id` of this one. Only their
-/// own two inventories are taken: any other uid would be a chest or another player's pockets.
+/// own two inventories and the bags that they wear are taken: any other uid would be a chest or
+/// another player's pockets.
 void FilePlayer(SaveData& save, const NetworkPlayerData& packed, int from_id, int to_id) {
     PlayerCharacterData& player = *packed.playerCharacterData;
     player.player_id = to_id;
@@ -76,6 +111,17 @@ void FilePlayer(SaveData& save, const NetworkPlayerData& packed, int from_id, in
             if (!inventory || inventory->uid != uid_of(from_id)) continue;
             inventory->uid = uid_of(to_id);
             save.OverrideInventory(inventory->uid, inventory);
+            break;
+        }
+    }
+
+    // A bag's inventory keeps its uid from save to save, as the bag does.
+    for (const std::string& bag : WornBags(*save.GetInventory(InventoryType::Equipment, to_id))) {
+        for (const std::shared_ptr<InventoryData>& inventory : packed.inventories) {
+            if (!inventory || inventory->uid != bag) continue;
+            if (inventory->type == InventoryType::Bag && IsTheirBag(save, bag, to_id)) {
+                save.OverrideInventory(bag, inventory);
+            }
             break;
         }
     }

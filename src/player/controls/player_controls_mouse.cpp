@@ -12,6 +12,7 @@
 #include "player/controls/the_camera.h"
 #include "player/items/player_character_craft.h"
 #include "player/player_character.h"
+#include "world/effects/transparent_behind_fx.h"
 #include "world/objects/selectable.h"
 
 namespace Thistlewake {
@@ -220,6 +221,7 @@ void PlayerControlsMouse::RaycastSelectables() {
     if (!(hud && hud->IsBlockingPanelOpened()) && !(player && player->Crafting().IsBuildMode())) {
         for (const auto& hit :
              engine::RaycastAll(GetMouseCameraRay(), kObjectRayLength, selectable_layer)) {
+            if (TransparentBehindFX::LetsTapThrough(hit)) continue;
             Selectable* selectable = hit.Object().FindInParents<Selectable>();
             if (selectable && !IsInRaycast(selectable)) raycast_list.emplace_back(selectable);
         }

@@ -5,6 +5,7 @@
 #include "core/scene/material_tool.h"
 #include "engine/base/cell_map.h"
 #include "engine/graphics/mesh_renderer.h"
+#include "engine/physics/physics.h"
 #include "player/controls/the_camera.h"
 #include "world/objects/selectable.h"
 
@@ -73,6 +74,12 @@ void TransparentBehindFX::Describe(engine::Fields& fields) {
 
 const engine::LiveList<TransparentBehindFX>& TransparentBehindFX::GetAll() {
     return engine::Live<TransparentBehindFX>();
+}
+
+bool TransparentBehindFX::LetsTapThrough(const engine::RaycastHit& hit) {
+    if (!hit.collider->IsTrigger()) return false;
+    const auto* fx = hit.Object().FindInParents<TransparentBehindFX>();
+    return fx && fx->IsSeeThrough();
 }
 
 void TransparentBehindFX::OnCreate() {

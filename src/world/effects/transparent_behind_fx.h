@@ -9,6 +9,7 @@
 namespace engine {
 class Material;
 class MeshRenderer;
+struct RaycastHit;
 }  // namespace engine
 
 namespace Thistlewake {
@@ -30,6 +31,11 @@ public:
     void Describe(engine::Fields& fields) override;
 
     void SetMaterial(bool transparent);
+    bool IsSeeThrough() const { return is_transparent; }
+
+    /// A tap's ray goes through the volumes that stand for the look of a thing while it is drawn
+    /// see-through, to the ground that shows through it. Its solid parts still stop the ray.
+    static bool LetsTapThrough(const engine::RaycastHit& hit);
 
     static const engine::LiveList<TransparentBehindFX>& GetAll();
 

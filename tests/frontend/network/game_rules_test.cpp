@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/data/item_data.h"
 #include "core/save/network_player_data.h"
 #include "core/save/save_data.h"
 #include "core/save/save_system.h"
@@ -15,8 +16,10 @@
 #include "net/message_names.h"
 #include "net/record_encoding.h"
 #include "net/the_network.h"
+#include "player/items/player_character_inventory.h"
 #include "player/player_character.h"
 #include "support/game.h"
+#include "support/hud.h"
 #include "support/services.h"
 
 namespace Thistlewake {
@@ -92,6 +95,76 @@ TEST(GameRules, AGuestBringsItsPlayerFollowsTheClockAndTakesItsPlayerHome) {
     EXPECT_EQ(home->GetPlayerCharacter(0)->player_id, 0);
     EXPECT_EQ(Pockets(*home, 0)->CountItem("shell"), 5);
     EXPECT_FALSE(home->HasInventory(1));
+}
+
+TEST(GameRules, WhatAGuestPutsIntoItsWornBagGoesHomeInIt) {
+    test::Game game;
+    game.Host();
+    SaveData& hosted = *SaveData::Get();
+    auto& guest = game.Add();
+    SaveHomeWorld();
+    const auto home_bag = SaveData::Get()->GetInventory(InventoryType::Bag, "pack");
+    home_bag->size = ItemData::Get("backpack")->bag_size;
+    home_bag->AddItemAt("wood", 0, 2, 0, "logs");
+    SaveData::Get()
+        ->GetInventory(InventoryType::Equipment, 0)
+        ->EquipItem(EquipSlot::Backpack, "backpack", 0, "pack");
+    ASSERT_TRUE(SaveData::Get()->Save());
+    game.StartJoining(guest, "ash");
+    game.WaitUntilReady();
+    ASSERT_TRUE(hosted.HasInventory("pack"));
+    EXPECT_EQ(hosted.GetInventory("pack")->CountItem("wood"), 2) << "it came full";
+
+    test::HudUser me(game, guest);
+    me.Carry({{"stone", 4}});
+    me.Touch("Inventory/Slot1");
+    me.Touch("Bag/Slot2");
+    EXPECT_EQ(hosted.GetInventory("pack")->CountItem("stone"), 4);
+    TheGame::Get()->Save();
+    ASSERT_TRUE(game.RunUntil([] { return !TheGame::Get()->IsSaving(); }));
+
+    TheGame::Get()->QuitToMenu();
+    game.Run(1);
+    TheNetwork::Get()->Disconnect();
+    TheNetwork::Get()->HostGame("ash", 7701);
+    ASSERT_TRUE(TheGame::Load());
+    ASSERT_TRUE(game.RunUntil([] { return PlayerCharacter::GetSelf() != nullptr; }));
+    const auto bag = PlayerCharacter::GetSelf()->Inventory().BagData();
+    ASSERT_TRUE(bag);
+    EXPECT_EQ(bag->CountItem("stone"), 4);
+    EXPECT_EQ(bag->CountItem("wood"), 2);
+    EXPECT_EQ(PlayerCharacter::GetSelf()->Inventory().GetInventoryData()->CountItem("stone"), 0);
+}
+
+TEST(GameRules, AWornBagTakesNoOtherThingsPlace) {
+    test::Game game;
+    game.Host();
+    SaveData& hosted = *SaveData::Get();
+    hosted.GetInventory(InventoryType::Storage, "chest")->AddItemAt("pearl", 0, 1, 0, "a");
+    hosted.GetInventory(InventoryType::Bag, "hosts_bag")->AddItemAt("pearl", 0, 1, 0, "b");
+    hosted.GetInventory(InventoryType::Equipment, 0)
+        ->EquipItem(EquipSlot::Backpack, "backpack", 0, "hosts_bag");
+    hosted.AddDroppedItem("backpack", "Blank", {}, 1, 0, "lying");
+    game.Join();
+
+    // Each forged record wears one bag of that uid and brings its inventory.
+    for (const char* uid : {"chest", "hosts_bag", "player_0", "player_5", "lying", "own"}) {
+        SCOPED_TRACE(uid);
+        NetworkPlayerData forged{.playerId = 1};
+        forged.playerCharacterData = std::make_shared<PlayerCharacterData>(0);
+        forged.inventories.push_back(
+            std::make_shared<InventoryData>(InventoryType::Equipment, "player_equip_0"));
+        forged.inventories.back()->EquipItem(EquipSlot::Backpack, "backpack", 0, uid);
+        forged.inventories.push_back(std::make_shared<InventoryData>(InventoryType::Bag, uid));
+        forged.inventories.back()->AddItemAt("forgery", 0, 1, 0, "c");
+        TheNetwork::Get()->Messaging().SendBytes(Tarnwire::kUpdateWorldMsg, 0,
+                                                 Tarnwire::NetworkTool::Serialize(forged), kWhole);
+        game.Step(3);
+        const auto filed = hosted.GetInventory(uid);
+        EXPECT_EQ(filed && filed->HasItem("forgery"), std::string_view(uid) == "own");
+    }
+    EXPECT_TRUE(hosted.GetInventory("chest")->HasItem("pearl"));
+    EXPECT_TRUE(hosted.GetInventory("hosts_bag")->HasItem("pearl"));
 }
 
 TEST(GameRules, AGuestWithoutASaveGetsOneThatCanBePlayedAlone) {
