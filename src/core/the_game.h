@@ -62,6 +62,8 @@ public:
                         const std::string& character = "");
     static bool NewOrLoad(const std::string& filename, const std::string& scene,
                           const std::string& character = "");
+    /// What to tell a player whose world `filename` did not open.
+    static std::string WhyNotOpened(const std::string& filename);
     static void DeleteGame(const std::string& filename);
 
     /// A server saves the world. A client asks for its own player, to keep in its own last save;

@@ -79,6 +79,11 @@ bool TheGame::NewOrLoad(const std::string& filename, const std::string& scene,
     return SaveData::HasSave(filename) ? Load(filename) : NewGame(filename, scene, character);
 }
 
+std::string TheGame::WhyNotOpened(const std::string& filename) {
+    if (SaveData::OpenForWriting(filename)) return "The world could not be opened.";
+    return "This world is open in another program on this computer. Close it there first.";
+}
+
 void TheGame::DeleteGame(const std::string& filename) {
     SaveData::Delete(filename);
 }

@@ -24,7 +24,6 @@ constexpr int kMostListedRooms = 100;
 /// Lets the far end see the last connection go before the next one comes.
 constexpr float kHangUpSeconds = 0.5f;
 constexpr float kConnectingPollSeconds = 0.2f;
-constexpr char kWorldUnreadable[] = "The world could not be opened.";
 
 TheNetwork& Network() {
     return *TheNetwork::Get();
@@ -216,7 +215,7 @@ void ClientLobby::StartGame() {
     if (!game || !Network().IsServer() || Network().IsChangingScene()) return;
     const auto host = game->GetHost();
     TheGame::NewOrLoad(game->save, game->scene, host ? host->character : "");
-    if (!Network().IsChangingScene()) onFailure.Raise(kWorldUnreadable);
+    if (!Network().IsChangingScene()) onFailure.Raise(TheGame::WhyNotOpened(game->save));
 }
 
 ClientLobby::GamePtr ClientLobby::GetGame(const std::string& game_id) const {
@@ -254,7 +253,8 @@ void ClientLobby::HostEmptyRoom(LobbyGame& game) {
     game.title = username;
     game.scene = Thistlewake::GameData::Get()->defaultScene;
     Network().SetWorldReceived(true);
-    if (!TheGame::NewOrLoad(game.save, game.scene, "")) onFailure.Raise(kWorldUnreadable);
+    if (!TheGame::NewOrLoad(game.save, game.scene, ""))
+        onFailure.Raise(TheGame::WhyNotOpened(game.save));
 }
 
 engine::Routine ClientLobby::ConnectToGame(GamePtr game) {

@@ -348,10 +348,7 @@ engine::Routine Menu::Host(std::string user, std::string character_id, std::stri
     if (!network.IsServer()) {
         ComeBack(engine::Format("Port {} is in use. Is the game already running?", port));
     } else if (!open_world() || !network.IsChangingScene()) {
-        ComeBack(SaveData::OpenForWriting(world)
-                     ? "The world could not be opened."
-                     : "This world is open in another program on this computer. Close it there "
-                       "first.");
+        ComeBack(TheGame::WhyNotOpened(world));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "core/save/save_data.h"
+#include "core/save/save_system.h"
 #include "engine/graphics/screen.h"
 #include "frontend/lobby/client_lobby.h"
 #include "frontend/lobby/lobby_connect_panel.h"
@@ -109,6 +110,16 @@ TEST_F(LobbyMenu, SavedWorldsAreHostedAndTheirCharactersBroughtAlong) {
     const std::string world = test::WriteWorld("Farm", "sage", {}, 6);
     TheNetwork::Get()->SetConnectionData("bram", false);  // from a game played before
     host.OpenLobby();
+    {
+        const auto elsewhere = SaveSystem::OpenWorldForWriting(world);
+        host.device.log->AllowErrors("is open in another program");
+        host.Choose("Create a room");
+        host.Tap("Open room");
+        EXPECT_EQ(host.WaitForNotice(),
+                  "This world is open in another program on this computer. Close it there first.");
+        EXPECT_EQ(SaveData::ReadFromFile(world)->day, 6);
+    }
+    host.WaitForList();
     host.Choose("Create a room");
     host.Tap("Open room");
     host.WaitToPlay();
