@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const relay::Hello hello{room.room.room_id, as_host ? room.host_key : ""};
         board.Receive(link, relay::Encode(hello).Data());
     };
-    const CreatedRoom quiet = table.Create({});
-    const CreatedRoom noisy = table.Create({.max_players = 4});
+    const CreatedRoom quiet = table.Create({}, "127.0.0.1");
+    const CreatedRoom noisy = table.Create({.max_players = 4}, "127.0.0.2");
     greet(kBystander, quiet, true);
     greet(kBystander + 1, quiet, false);
     lines.watching = true;
