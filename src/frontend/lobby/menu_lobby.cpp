@@ -112,10 +112,11 @@ engine::Routine MenuLobby::ConnectToGameTask(GamePtr game) {
     HideAllPanels();
     ConnectingPanel::Get()->Show();
     co_await Seconds(kCoverSeconds);
+    world_trouble.clear();
     auto sequence = game->players.empty() ? ConnectToGameHost(game) : ConnectToGameJoin(game);
     co_await sequence;
     co_await Tarnwire::UntilTurnedAway();
-    ComeBack(ClientLobby::Get()->JoinTrouble());
+    ComeBack(world_trouble.empty() ? ClientLobby::Get()->JoinTrouble() : world_trouble);
 }
 
 engine::Routine MenuLobby::ConnectToGameHost(GamePtr game) {
@@ -125,7 +126,10 @@ engine::Routine MenuLobby::ConnectToGameHost(GamePtr game) {
     co_await RetryUnlessConnected(game);
     co_await Seconds(kStepSeconds);
     if (!TheNetwork::Get()->IsServer()) co_return;
-    if (!TheGame::NewOrLoad(game->save, game->scene, "")) TheNetwork::Get()->Disconnect();
+    if (!TheGame::NewOrLoad(game->save, game->scene, "")) {
+        world_trouble = TheGame::WhyNotOpened(game->save);
+        TheNetwork::Get()->Disconnect();
+    }
 }
 
 engine::Routine MenuLobby::ConnectToGameJoin(GamePtr game) {

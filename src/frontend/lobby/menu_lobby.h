@@ -48,6 +48,9 @@ private:
 
     void TakeName(const std::string& typed);
     void ComeBack(const std::string& why);
+
+    /// Why the host's own world did not open, which the link's end would not tell.
+    std::string world_trouble;
 };
 
 }  // namespace Thistlewake

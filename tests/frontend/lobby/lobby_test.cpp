@@ -238,7 +238,7 @@ TEST_F(LobbyMenu, WithoutTheServicesNoWorldIsLostAndTheScreensSayWhatToStart) {
 }
 
 TEST_F(LobbyMenu, ConnectsToGamesOutsideTheRelay) {
-    const auto play = [&](LobbyUser& user, uint32_t player_count) {
+    const auto connect = [&](LobbyUser& user, uint32_t player_count) {
         user.OpenLobby();
         const auto direct = std::make_shared<LobbyGame>(ServerType::PeerToPeer, "1");
         direct->server_url = "127.0.0.1";
@@ -247,11 +247,21 @@ TEST_F(LobbyMenu, ConnectsToGamesOutsideTheRelay) {
         direct->scene = "Blank";
         direct->player_count = player_count;
         MenuLobby::Get()->ConnectToGame(direct);
+    };
+    const auto play = [&](LobbyUser& user, uint32_t player_count) {
+        connect(user, player_count);
         user.WaitForWorld();
         EXPECT_EQ(SaveData::Get()->filename, "shared");
         EXPECT_EQ(TheNetwork::Get()->IsHost(), player_count == 0);
     };
     LobbyUser host(game, "Juniper");
+    {
+        const auto elsewhere = SaveSystem::OpenWorldForWriting("shared");
+        host.device.log->AllowErrors("is open in another program");
+        connect(host, 0);
+        EXPECT_EQ(host.WaitForNotice(),
+                  "This world is open in another program on this computer. Close it there first.");
+    }
     play(host, 0);
     LobbyUser guest(game, "Rowan");
     play(guest, 1);
