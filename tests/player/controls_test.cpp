@@ -222,29 +222,40 @@ bool MeetsSolidPartOf(Vec2 on_screen, const engine::SceneObject& object) {
         [&](const engine::RaycastHit& hit) { return hit.Object().IsWithin(object); });
 }
 
-TEST(Taps, ATreeIsChoppedByATapOnItsLeavesAndTheGroundBesideItIsWalkedTo) {
+/// Whether the one who taps is a guest.
+class TreeTaps : public testing::TestWithParam<bool> {};
+
+TEST_P(TreeTaps, ATreeIsChoppedByATapOnItsLeavesAndTheGroundBesideItIsWalkedTo) {
     constexpr Vec3 kOak{1, 0, 7};
     test::Game game;
-    test::Player me{game,
-                    game.Host(game.Stage(
-                        R"({"Oak": {"extends": "templates/nature/oak", "position": [1, 0, 7]}})"))};
+    test::Device& host = game.Host(
+        game.Stage(R"({"Oak": {"extends": "templates/nature/oak", "position": [1, 0, 7]}})"));
+    test::Player me{game, GetParam() ? game.Join() : host};
     me.PlaceAt({});
     me.Equip("axe");
-    const engine::SceneObject& oak = *engine::Scene::Current().FindObject("Oak");
-    const engine::Ref<Destructible> tree = oak.Require<Destructible>();
-    const int whole = tree->hp;
+    const auto hp_on = [](test::Device& device) {
+        return device(
+            [] { return engine::Scene::Current().FindObject("Oak")->Require<Destructible>().hp; });
+    };
+    const int whole = hp_on(host);
 
     const Vec3 beside = kOak + Vec3{-2.6f, 0, -0.5f};
     me.TapOn(beside);
     game.Run(3);
-    EXPECT_LT(Distance(me->Position(), beside), 0.5f) << "it is ground, and looks it";
-    EXPECT_EQ(tree->hp, whole);
+    EXPECT_LT(Distance(me.Avatar().Position(), beside), 0.5f) << "it is ground, and looks it";
+    EXPECT_EQ(hp_on(host), whole);
 
     const Vec2 leaves = me.OnScreen(kOak + Vec3{0.5f, 4.2f, 0});
-    ASSERT_FALSE(MeetsSolidPartOf(leaves, oak)) << "the tap would meet the trunk";
+    ASSERT_FALSE(me.device([&] {
+        return MeetsSolidPartOf(leaves, *engine::Scene::Current().FindObject("Oak"));
+    })) << "the tap would meet the trunk";
     me.Tap(leaves);
-    EXPECT_TRUE(game.RunUntil([&] { return tree->hp < whole; }));
+    EXPECT_TRUE(game.RunUntil([&] { return hp_on(host) < whole && hp_on(me.device) < whole; }));
+    test::ExpectPeersAgree(game);
 }
+
+INSTANTIATE_TEST_SUITE_P(, TreeTaps, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Guest" : "Host"; });
 
 TEST(Taps, ASignOpensOnlyToATapThatMeetsItFirst) {
     struct Case {
