@@ -131,15 +131,11 @@ std::string SaveSystem::WhyNotAWorldName(std::string_view name) {
 
 std::shared_ptr<const SaveSystem::WorldLock> SaveSystem::OpenWorldForWriting(
     const std::string& name) {
-    return OpenWorldForWriting_AnyThread(name, DataFolder());
-}
-
-std::shared_ptr<const SaveSystem::WorldLock> SaveSystem::OpenWorldForWriting_AnyThread(
-    const std::string& name, const std::string& path) {
     auto held = std::make_shared<WorldLock>(WorldLock{name, std::nullopt});
     if (!WhyNotAWorldName(name).empty()) return held;  // such a name reaches no file anyway
     // The locks live in a folder of their own, out of the lists of saves.
-    const std::string file = engine::JoinPath(engine::JoinPath(path, kLockFolder), name + ".world");
+    const std::string file =
+        engine::JoinPath(engine::JoinPath(DataFolder(), kLockFolder), name + SaveData::extension);
     try {
         held->lock = engine::FileLock::TryTake(file);
         if (!held->lock) return nullptr;

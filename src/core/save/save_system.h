@@ -90,8 +90,6 @@ public:
     };
     /// Null when another process, or another holder in this one, has the world open.
     static std::shared_ptr<const WorldLock> OpenWorldForWriting(const std::string& name);
-    static std::shared_ptr<const WorldLock> OpenWorldForWriting_AnyThread(const std::string& name,
-                                                                          const std::string& path);
     /// True for "<anything>_<GUID>".
     static bool IsValidCharacterSaveFilename(std::string_view filename);
     /// How often the world of that name was saved. Forgets the count of a world that is gone.
