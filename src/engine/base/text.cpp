@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -126,6 +127,28 @@ std::string_view TruncateUtf8(std::string_view text, std::size_t max_bytes) {
     if (text.size() <= max_bytes) return text;
     while (max_bytes > 0 && IsContinuation(text[max_bytes])) --max_bytes;
     return text.substr(0, max_bytes);
+}
+
+bool IsWhiteSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+bool IsControlOrInvisible(char32_t c) {
+    struct Range {
+        char32_t first, last;
+    };
+    // The controls, the format characters and the other characters that Unicode says may be
+    // drawn as nothing.
+    static constexpr Range kInvisible[] = {
+        {0x0000, 0x001F},   {0x007F, 0x009F},   {0x00AD, 0x00AD},   {0x034F, 0x034F},
+        {0x061C, 0x061C},   {0x115F, 0x1160},   {0x17B4, 0x17B5},   {0x180B, 0x180F},
+        {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x206F},   {0x3164, 0x3164},
+        {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFFB},
+        {0x110BD, 0x110BD}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+    };
+    return std::ranges::any_of(kInvisible, [c](Range r) { return c >= r.first && c <= r.last; });
 }
 
 std::string QualifiedName(const std::type_info& type) {

@@ -45,6 +45,13 @@ std::string ToUtf8(std::u16string_view text);
 /// The longest start of `text` that fits `max_bytes` and ends on a whole character.
 std::string_view TruncateUtf8(std::string_view text, std::size_t max_bytes);
 
+/// Unicode's white space, as a space or a break: more than `Trim` knows.
+bool IsWhiteSpace(char32_t c);
+/// A control character, or one that is drawn as nothing at all (a zero-width space, a joiner,
+/// a direction mark, a variation selector, a filler): two texts that differ only by these look
+/// the same.
+bool IsControlOrInvisible(char32_t c);
+
 /// 64-bit FNV-1a: equal on every platform and in every run.
 constexpr std::uint64_t StableHash(std::string_view text) {
     std::uint64_t hash = 14695981039346656037u;
