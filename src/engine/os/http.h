@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,7 +27,9 @@ inline constexpr int kForbidden = 403;
 inline constexpr int kNotFound = 404;
 inline constexpr int kTooLarge = 413;
 inline constexpr int kServerError = 500;
+inline constexpr int kNotImplemented = 501;
 inline constexpr int kUnavailable = 503;
+inline constexpr int kInsufficientStorage = 507;
 }  // namespace http_status
 
 struct HttpHeaders {
@@ -37,6 +42,17 @@ struct HttpHeaders {
     std::vector<std::pair<std::string, std::string>> list;
 };
 
+/// Reads a request's body as it arrives, for a handler that takes it in parts.
+class HttpBodyReader {
+public:
+    /// Fills the start of `into` and gives how many bytes it filled: 0 once the whole body has
+    /// been read. Throws HttpError when the body stops arriving, or would break its limit.
+    virtual size_t Read(std::span<char> into) = 0;
+
+protected:
+    ~HttpBodyReader() = default;
+};
+
 struct HttpRequest {
     /// The decoded value of a parameter of the target's query.
     std::optional<std::string> Query(std::string_view key) const;
@@ -46,16 +62,30 @@ struct HttpRequest {
     std::string target;
     HttpHeaders headers;
     std::string body;
+    /// To a server's handler of a request that it takes before its body (see
+    /// `HttpServerOptions::streams_body`): the body, which `body` then does not hold. It is valid
+    /// for the length of the handler's call.
+    HttpBodyReader* body_reader = nullptr;
     /// To a server the IP address that sent it, with an IPv4 address in its own form.
     std::string remote_address;
 };
 
 struct HttpResponse {
+    /// Sends one part of a body, and gives false once the client has gone.
+    using PartSender = std::function<bool(std::string_view part)>;
+    /// Sends a whole body in parts, in order.
+    using BodyWriter = std::function<void(const PartSender& send)>;
+
     bool IsSuccess() const { return status >= 200 && status <= 299; }
 
     int status = http_status::kOk;
     std::string body;
     HttpHeaders headers;
+    /// From a server: when set, the body is the `body_length` bytes that this sends, in place of
+    /// `body`, so that a large one is never held whole. It runs after the handler has returned,
+    /// on the handler's thread.
+    BodyWriter body_writer;
+    uint64_t body_length = 0;
 };
 
 /// The pieces of an "http://" or "https://" address.

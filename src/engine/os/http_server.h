@@ -19,6 +19,9 @@ struct HttpServerOptions {
     /// How large a request's body may be, told from its target and headers. A larger one, however
     /// it is encoded, is answered 413.
     std::function<size_t(const HttpRequest&)> body_limit = [](auto&) { return kUsualBodyLimit; };
+    /// Whether a request, told from its target and headers, is handed to the handler before its
+    /// body has been read, with `HttpRequest::body_reader` set. Its body limit holds all the same.
+    std::function<bool(const HttpRequest&)> streams_body = [](auto&) { return false; };
     /// Seconds in which a request must arrive. A long one earns more for as long as it flows.
     double patience = 10;
 };
