@@ -1,10 +1,15 @@
 #include <gmock/gmock.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <csignal>
 
 #include "core/save/save_data.h"
 #include "core/save/save_system.h"
 #include "core/the_game.h"
+#include "engine/os/descriptor.h"
 #include "engine/os/files.h"
 #include "engine/os/preferences.h"
 #include "engine/os/workers.h"
@@ -272,33 +277,63 @@ TEST_F(CloudSync, TheMenuOpensWithoutTheServiceAndOnEveryLaterVisit) {
     user.LoadWorld();
 }
 
+/// Takes connections on a loopback port and never answers them, as services that hang do. The
+/// connections that wait are refused once it closes.
+class FrozenService {
+public:
+    FrozenService() : socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        socklen_t size = sizeof(address);
+        const auto any = reinterpret_cast<sockaddr*>(&address);
+        EXPECT_TRUE(bind(socket.Get(), any, size) == 0 && listen(socket.Get(), 16) == 0 &&
+                    getsockname(socket.Get(), any, &size) == 0);
+        url = engine::Format("http://127.0.0.1:{}", ntohs(address.sin_port));
+    }
+    void Close() { socket = engine::Descriptor(); }
+
+    engine::Descriptor socket;
+    std::string url;
+};
+
 TEST_F(CloudSync, ASaveSaysWhenItsOnlineCopyMustWait) {
+    constexpr std::string_view kOnItsWay = "Saved on this machine. Online\ncopy on its way.";
     constexpr std::string_view kHereOnly =
         "Saved on this machine. Online\nwhen the services answer.";
-    for (const bool is_up_at_start : {true, false}) {
-        SCOPED_TRACE(is_up_at_start);
-        if (!is_up_at_start) services.Stop();
+    enum class Outage { Frozen, Stopped, AtStart };  // the last two leave the services stopped
+    for (const Outage outage : {Outage::Frozen, Outage::Stopped, Outage::AtStart}) {
+        SCOPED_TRACE(static_cast<int>(outage));
+        if (outage == Outage::AtStart) services.Stop();
         test::MenuUser user = Restart();
         user.CreateWorld("Ann");
         user.Tap("PauseButton");
         game.Run(0.5);
         user.Tap("Pause/Save");
-        if (is_up_at_start) {
-            WaitForLog("Successfully created new");
-            game.Run(0.5);
-            EXPECT_TRUE(user.Sees("Game saved."));
-            services.Stop();
-            device.log->Clear();
-            user.Tap("Pause/Save");
-            ASSERT_TRUE(game.RunInRealTimeUntil([&] { return user.Sees(kHereOnly); }));
-            EXPECT_TRUE(device.log->Contains("Multi-Mode Cloud Upload Error"));  // and no error
-            // The item of the first save is still there, though the service cannot list it now.
-            EXPECT_EQ(device.log->Count("Found existing save with ID"), 1);
-            EXPECT_EQ(device.log->Count("No existing save found"), 0);
-        } else {
+        if (outage == Outage::AtStart) {
             game.Run(0.5);
             EXPECT_TRUE(user.Sees(kHereOnly));
+            continue;
         }
+        WaitForLog("Successfully created new");
+        game.Run(0.5);
+        EXPECT_TRUE(user.Sees("Game saved."));
+        device.log->Clear();
+        if (outage == Outage::Frozen) {
+            FrozenService frozen;
+            services::SetServiceUrl(frozen.url);
+            user.Tap("Pause/Save");
+            game.Run(2);
+            EXPECT_TRUE(user.Sees(kOnItsWay));
+            EXPECT_THAT(test::LayoutFaults(), IsEmpty());
+            frozen.Close();
+        } else {
+            services.Stop();
+            user.Tap("Pause/Save");
+        }
+        ASSERT_TRUE(game.RunInRealTimeUntil([&] { return user.Sees(kHereOnly); }));
+        EXPECT_TRUE(device.log->Contains("Multi-Mode Cloud Upload Error"));  // and no error
+        // The item of the first save is still there, though the service cannot list it now.
+        EXPECT_EQ(device.log->Count("Found existing save with ID"), 1);
+        EXPECT_EQ(device.log->Count("No existing save found"), 0);
         EXPECT_THAT(test::LayoutFaults(), IsEmpty());
     }
 }

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/os/files.h"
 #include "engine/os/secrets.h"
@@ -114,25 +115,47 @@ TEST_F(Cloud, AnUploadOutlastsTheProgramBeingKilledRightAfterIt) {
     EXPECT_EQ(program->process.ExitCode(), 0);
 }
 
+mode_t ModeOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 0777;
+}
+
 TEST(DeviceIdentity, IsPrivateFromTheStartAndAnOpenOneIsTightened) {
-    const auto mode_of = [](const std::string& path) {
-        struct stat status {};
-        EXPECT_EQ(stat(path.c_str(), &status), 0);
-        return status.st_mode & 0777;
-    };
     test::Devices devices;
     test::Device& device = devices.Add();
     const std::string path = device.DataFolder() + "/device.json";
     const mode_t usual_mask = umask(0);
     const std::string id = DeviceId();
     umask(usual_mask);
-    EXPECT_EQ(mode_of(path), 0600u);
+    EXPECT_EQ(ModeOf(path), 0600u);
 
     chmod(path.c_str(), 0644);
     device.Restart();
     EXPECT_EQ(DeviceId(), id);
-    EXPECT_EQ(mode_of(path), 0600u);
+    EXPECT_EQ(ModeOf(path), 0600u);
     EXPECT_TRUE(device.log->Contains("is now private"));
+}
+
+// Whoever can place a link in the data folder must not have another file's mode changed by it.
+TEST(DeviceIdentity, IsReadThroughALinkThatLeavesTheFileAsItWas) {
+    for (const auto make_link : {&symlink, &link}) {
+        SCOPED_TRACE(make_link == &symlink ? "symbolic" : "hard");
+        test::Devices devices;
+        test::Device& device = devices.Add();
+        const std::string path = device.DataFolder() + "/device.json";
+        const std::string id = DeviceId();
+        const test::TempFolder elsewhere;
+        const std::string target = elsewhere / "identity.json";
+        ASSERT_EQ(rename(path.c_str(), target.c_str()), 0);
+        ASSERT_EQ(make_link(target.c_str(), path.c_str()), 0);
+        chmod(target.c_str(), 0644);
+
+        device.Restart();
+        EXPECT_EQ(DeviceId(), id);
+        EXPECT_EQ(ModeOf(target), 0644u);
+        EXPECT_TRUE(device.log->Contains("changes no file through a link"));
+    }
 }
 
 }  // namespace

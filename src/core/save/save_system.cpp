@@ -122,8 +122,9 @@ bool SaveSystem::IsValidFilename(std::string_view filename) {
 std::string SaveSystem::WhyNotAWorldName(std::string_view name) {
     if (name.find_first_not_of(" \t\n\v\f\r") == name.npos) return "A world needs a name.";
     if (name.size() > kMaxWorldNameBytes) {
-        return engine::Format("A world's name can be at most {} characters long.",
-                              kMaxWorldNameBytes);
+        return engine::Format(
+            "A world's name can be at most {} bytes long; an accented letter takes two or more.",
+            kMaxWorldNameBytes);
     }
     if (!IsValidFilename(name)) return engine::Format("\"{}\" cannot be the name of a file.", name);
     return {};

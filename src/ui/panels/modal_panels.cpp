@@ -34,9 +34,10 @@ constexpr char kGuestNote[] = "Save takes your character home\nto your own last 
 constexpr char kSendingHome[] = "Sending your character home...";
 constexpr char kSavedHome[] = "Your character is saved\nin your own world.";
 
-// The online copy follows a host's save, when the services answer; until then the world is safe
-// on this machine alone, and the player should know it.
+// The online copy follows a host's save, when the services answer; until it is made the world is
+// safe on this machine alone, and the player should know it.
 constexpr char kSaved[] = "Game saved.";
+constexpr char kSavedOnItsWay[] = "Saved on this machine. Online\ncopy on its way.";
 constexpr char kSavedHereOnly[] = "Saved on this machine. Online\nwhen the services answer.";
 
 bool IsGuest() {
@@ -44,10 +45,18 @@ bool IsGuest() {
     return network && !network->IsServer();
 }
 
-bool IsOnlineCopyDelayed() {
+CloudSaveComponent::OnlineCopy OnlineCopyOfThisWorld() {
     const CloudSaveComponent* cloud = CloudSaveComponent::Get();
-    return cloud && SaveData::IsLoaded() &&
-           cloud->OnlineCopyOf(SaveData::Get()->filename) == CloudSaveComponent::OnlineCopy::Later;
+    if (!cloud || !SaveData::IsLoaded()) return CloudSaveComponent::OnlineCopy::None;
+    return cloud->OnlineCopyOf(SaveData::Get()->filename);
+}
+
+const char* SavedNote(CloudSaveComponent::OnlineCopy copy) {
+    switch (copy) {
+        case CloudSaveComponent::OnlineCopy::Sending: return kSavedOnItsWay;
+        case CloudSaveComponent::OnlineCopy::Later: return kSavedHereOnly;
+        default: return kSaved;
+    }
 }
 
 /// `failure`, with the reason that the system gave when there is one.
@@ -58,20 +67,27 @@ std::string Failure(std::string_view failure, const std::string& why) {
                           why.substr(1));
 }
 
-/// Gives the line that tells the player how it went.
-std::string TrySave(TheGame& game) {
+struct SaveOutcome {
+    std::string note;  ///< tells the player how it went
+    PausePanel::Awaited awaited = PausePanel::Awaited::Nothing;
+};
+
+SaveOutcome TrySave(TheGame& game) {
     // The game-over panel comes a moment after the last death, and the last save is the way back.
     if (PlayerCharacter::CountAll() > 0 && PlayerCharacter::CountAlive() == 0) {
-        return "Nobody is alive. The last save is kept.";
+        return {"Nobody is alive. The last save is kept."};
     }
     bool is_written = false;
     const auto watch = game.OnPostSave.Subscribe([&](SaveData&) { is_written = true; });
     SaveSystem::TakeWhySaveFailed();  // that of an earlier save
     engine::Guarded("saving", [&] { game.Save(); });
     game.OnPostSave.Unsubscribe(watch);
-    if (IsGuest()) return game.IsSaving() ? kSendingHome : "Not connected. Nothing was saved.";
-    if (is_written) return IsOnlineCopyDelayed() ? kSavedHereOnly : kSaved;
-    return Failure("The game could not be saved", SaveSystem::TakeWhySaveFailed());
+    if (IsGuest()) {
+        if (!game.IsSaving()) return {"Not connected. Nothing was saved."};
+        return {kSendingHome, PausePanel::Awaited::CharacterAtHome};
+    }
+    if (is_written) return {SavedNote(OnlineCopyOfThisWorld()), PausePanel::Awaited::OnlineCopy};
+    return {Failure("The game could not be saved", SaveSystem::TakeWhySaveFailed())};
 }
 
 // The wait is not the panel's own: closing the panel meanwhile would leave the screen black.
@@ -111,6 +127,7 @@ void PausePanel::OnCreate() {
     if (save_note) {
         onShow.Subscribe(*this, [this, text = save_note->text] {
             save_note->text = IsGuest() ? kGuestNote : text;
+            awaited = Awaited::Nothing;
         });
     }
 }
@@ -118,24 +135,28 @@ void PausePanel::OnCreate() {
 void PausePanel::OnFrame() {
     UISlotPanel::OnFrame();
     if (speaker_btn) speaker_btn->sprite = IsSoundOn() ? speaker_on : speaker_off;
-    // The host's answer has been written into the guest's own world.
+    if (!save_note) return;
     const TheGame* game = TheGame::Get();
-    if (save_note && save_note->text == kSendingHome && game && !game->IsSaving()) {
+    if (awaited == Awaited::CharacterAtHome && game && !game->IsSaving()) {
+        // The host's answer has been written into the guest's own world.
         const std::string why = SaveSystem::TakeWhySaveFailed();
         save_note->text =
             why.empty() ? kSavedHome : Failure("Your character could not be saved", why);
+        awaited = Awaited::Nothing;
     }
-    // The upload has ended without an answer.
-    if (save_note && save_note->text == kSaved && IsOnlineCopyDelayed()) {
-        save_note->text = kSavedHereOnly;
+    if (awaited == Awaited::OnlineCopy) {
+        const CloudSaveComponent::OnlineCopy copy = OnlineCopyOfThisWorld();
+        save_note->text = SavedNote(copy);
+        if (copy != CloudSaveComponent::OnlineCopy::Sending) awaited = Awaited::Nothing;
     }
 }
 
 void PausePanel::OnClickSave() {
     TheGame* game = TheGame::Get();
     if (!game) return;
-    std::string outcome = TrySave(*game);
-    if (save_note) save_note->text = std::move(outcome);
+    SaveOutcome outcome = TrySave(*game);
+    awaited = outcome.awaited;
+    if (save_note) save_note->text = std::move(outcome.note);
 }
 
 void PausePanel::OnClickMusicToggle() {

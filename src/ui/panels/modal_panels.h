@@ -27,9 +27,14 @@ public:
     void OnClickMusicToggle();
     void OnClickQuit();
 
+    /// What the last save's note waits for before it says how the save ended.
+    enum class Awaited { Nothing, CharacterAtHome, OnlineCopy };
+
 private:
     void OnCreate() override;
     void OnFrame() override;
+
+    Awaited awaited = Awaited::Nothing;
 };
 
 /// Shown once every player has died. Its button fades out to the menu.

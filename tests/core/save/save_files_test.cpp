@@ -212,14 +212,16 @@ TEST_F(SaveFiles, NoNameLeavesTheDataFolder) {
 
 TEST_F(SaveFiles, AWorldNameMustMakeEveryFileOfTheWorld) {
     const std::string longest(SaveSystem::kMaxWorldNameBytes, 'w');
-    for (const std::string& name : {std::string("isle"), std::string("a.b"), longest}) {
+    std::string accented;  // two bytes a letter
+    while (accented.size() < SaveSystem::kMaxWorldNameBytes) accented += "\u00e9";
+    for (const std::string& name : {std::string("isle"), std::string("a.b"), longest, accented}) {
         EXPECT_EQ(SaveSystem::WhyNotAWorldName(name), "") << name;
         ASSERT_TRUE(SaveData::NewGame(name)->Save()) << name;
         engine::ReplaceFile(PathOf(name + ".world"), "damaged");
         EXPECT_TRUE(SaveSystem::KeepAside(name + ".world")) << name;
     }
     for (const std::string& name : {std::string(""), std::string(" "), std::string("../isle"),
-                                    longest + "w", std::string(300, 'w')}) {
+                                    longest + "w", std::string(300, 'w'), accented + "\u00e9"}) {
         EXPECT_NE(SaveSystem::WhyNotAWorldName(name), "") << name;
     }
 }

@@ -141,7 +141,8 @@ TEST_F(Lobby, AClientHoldsOneGameAndAWorldIsInOneGame) {
         std::string name, reason;
     } unusable[] = {
         {" ", "A world needs a name."},
-        {std::string(300, 'w'), "A world's name can be at most 200 characters long."},
+        {std::string(300, 'w'),
+         "A world's name can be at most 200 bytes long; an accented letter takes two or more."},
         {".", "\".\" cannot be the name of a file."},
     };
     for (const auto& [name, reason] : unusable) {

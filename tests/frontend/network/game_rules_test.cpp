@@ -608,7 +608,7 @@ TEST(DedicatedServer, TheProgramStopsAtStartOnAWorldThatAnotherPlaysOrANameItCan
 
     const std::pair<std::string, std::string> refusals[] = {
         {"isle", "isle is open in another program"},
-        {std::string(300, 'w'), "A world's name can be at most 200 characters"},
+        {std::string(300, 'w'), "A world's name can be at most 200 bytes long"},
         {" ", "A world needs a name"},
     };
     for (const auto& [save, complaint] : refusals) {
