@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <deque>
 #include <thread>
 
 #include "engine/os/descriptor.h"
@@ -24,8 +25,16 @@ using testing::HasSubstr;
 using testing::StartsWith;
 using namespace std::chrono_literals;
 
-engine::Descriptor Dial(uint16_t port, std::string_view bytes) {
+/// From one of this machine's addresses, 127.0.0.1 unless told.
+engine::Descriptor Dial(uint16_t port, std::string_view bytes, const char* from = nullptr) {
     engine::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (from) {
+        sockaddr_in source{AF_INET, 0, {}};
+        inet_pton(AF_INET, from, &source.sin_addr);
+        EXPECT_EQ(bind(socket.Get(), reinterpret_cast<const sockaddr*>(&source), sizeof source), 0);
+    }
+    const timeval patience{.tv_sec = 60};  // so that a fault fails, and does not hang
+    setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
     const sockaddr_in address{AF_INET, htons(port), {htonl(INADDR_LOOPBACK)}};
     EXPECT_EQ(connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
               0);
@@ -128,9 +137,9 @@ std::string Pattern(size_t size) {
 }
 
 struct StreamedUpload {
-    StreamedUpload()
+    explicit StreamedUpload(size_t limit = 4 << 20)
         : server({.address = "127.0.0.1",
-                  .body_limit = [](auto&) { return 4 << 20; },
+                  .body_limit = [limit](auto&) { return limit; },
                   .streams_body = [](auto& in) { return in.target == "/stream"; }},
                  [this](const engine::HttpRequest& in) { return Take(in); }) {}
 
@@ -244,6 +253,56 @@ TEST(Http, ABodyWriterSendsItsPartsWholeAndStopsWhenTheClientLeaves) {
     }
     ASSERT_TRUE(Eventually([&] { return writer_done.load(); }));
     EXPECT_LT(sent_to_leaver, uint64_t{1} << 30);
+}
+
+TEST(Http, AnUploadIsAnsweredWhileAStrangerFloodsWithEmptyConnections) {
+    StreamedUpload upload(65 << 20);
+    std::atomic<int> opened = 0;
+    std::vector<std::jthread> strangers;
+    for (int i = 0; i < 3; ++i) {
+        strangers.emplace_back([&](const std::stop_token& stop) {
+            std::deque<engine::Descriptor> held;
+            const sockaddr_in address{
+                AF_INET, htons(upload.server.Port()), {htonl(INADDR_LOOPBACK)}};
+            while (!stop.stop_requested()) {
+                engine::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+                if (connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address),
+                            sizeof address) != 0) {
+                    continue;
+                }
+                held.push_back(std::move(socket));
+                if (held.size() > 1000) held.pop_front();
+                ++opened;
+            }
+        });
+    }
+    ASSERT_TRUE(Eventually([&] { return opened > 3000; }));  // the server is full, and churning
+
+    const std::string url = engine::Format("http://127.0.0.1:{}/stream", upload.server.Port());
+    const int opened_before = opened;
+    const engine::HttpResponse answer =
+        engine::SendHttp({.method = "POST", .target = url, .body = Pattern(64 << 20)}, 120);
+    const int opened_meanwhile = opened - opened_before;
+    strangers.clear();
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_THAT(answer.body, StartsWith("67108864 bytes intact"));
+    EXPECT_GT(opened_meanwhile, 256) << "the flood stopped before the upload had taken its time";
+}
+
+TEST(Http, EachAddressHasAShareAndLosesItsOwnSilentConnectionsFirst) {
+    const engine::HttpServer server(
+        {.address = "127.0.0.1", .patience = 600, .has_share = [](auto&) { return true; }},
+        AnswerWithSize);
+    const engine::Descriptor bystander = Dial(server.Port(), "", "127.0.0.3");
+    std::vector<engine::Descriptor> crowd;
+    for (int i = 0; i < 40; ++i) crowd.push_back(Dial(server.Port(), "", "127.0.0.2"));
+
+    const std::string request = "GET / HTTP/1.1\r\n\r\n";
+    SendMore(bystander, request);
+    EXPECT_THAT(ReadToEnd(bystander), HasSubstr("got 0"));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(ReadToEnd(crowd[i]), "") << i;
+    SendMore(crowd[8], request);
+    EXPECT_THAT(ReadToEnd(crowd[8]), HasSubstr("got 0"));
 }
 
 class Web : public testing::Test {

@@ -28,12 +28,18 @@ using SteadyClock = std::chrono::steady_clock;
 using Duration = std::chrono::duration<double>;
 
 constexpr size_t kMaxConnections = 256;
+/// For the addresses that have a share (see `HttpServerOptions::has_share`).
+constexpr size_t kConnectionsPerAddress = 32;
 constexpr size_t kMaxHeadSize = 32 * 1024;
 /// What chunks of a few bytes each may add to a body on the wire.
 constexpr size_t kChunkingAllowance = 512 * 1024;
 /// Bytes a second that keep a long transfer within the server's patience.
 constexpr double kSlowestRate = 16 * 1024;
 constexpr double kLingerSeconds = 1;
+
+double Now() {
+    return Duration(SteadyClock::now().time_since_epoch()).count();
+}
 
 void SetOption(const Descriptor& socket, int level, int option, int value) {
     setsockopt(socket.Get(), level, option, &value, sizeof value);
@@ -132,11 +138,16 @@ public:
         }
     }
 
-    // Any thread may call these three.
+    // Any thread may call these.
     bool IsReceiving() const { return receiving; }
+    bool IsHungUp() const { return hung_up; }
+    /// The time until which what the client has sent of its request keeps it within the slowest
+    /// rate that we wait for; before now for one that is behind it.
+    double PaidUntil() const { return paid_until.load(std::memory_order_relaxed); }
     void StopReceiving() const { shutdown(socket(), SHUT_RD); }
     void HangUp() {
         receiving = false;
+        hung_up = true;
         shutdown(socket(), SHUT_RDWR);
     }
 
@@ -151,6 +162,7 @@ public:
             if (!is_readable()) return -1;
             const ssize_t count = Earn(recv(socket(), buffer, sizeof buffer, 0));
             if (count <= 0) return -1;
+            paid_until.store(PaidUntil() + count / kSlowestRate, std::memory_order_relaxed);
             unread = {buffer, static_cast<size_t>(count)};
         }
         if (bytes_left == 0) return -1;
@@ -166,7 +178,6 @@ public:
     }
 
 private:
-    static double Now() { return Duration(SteadyClock::now().time_since_epoch()).count(); }
     void AllowTime(double seconds) { deadline = Now() + seconds; }
 
     ssize_t Earn(ssize_t count) {
@@ -188,6 +199,8 @@ private:
     double deadline = 0;
     size_t bytes_left = kMaxHeadSize;
     std::atomic<bool> receiving = true;
+    std::atomic<bool> hung_up = false;
+    std::atomic<double> paid_until = Now();
     char buffer[16 * 1024];
     std::string_view unread;
 };
@@ -430,8 +443,11 @@ private:
     }
 
     void Admit(Descriptor accepted) {
-        if (clients.size() >= kMaxConnections && !DropSlowest()) return;
         Client& client = clients.emplace_back(std::move(accepted), options.patience);
+        if (!MakeRoomFor(client)) {
+            clients.pop_back();
+            return;
+        }
         client.thread = std::jthread([this, &client] {
             const LogScope log_scope(log);
             Guarded("an HTTP request",
@@ -441,13 +457,35 @@ private:
         });
     }
 
-    /// Makes room at the cost of whoever has been longest about sending a request.
-    bool DropSlowest() {
-        const auto slowest = std::ranges::find_if(
-            clients, [](const Client& client) { return client.connection.IsReceiving(); });
-        if (slowest == clients.end()) return false;
-        slowest->connection.HangUp();
-        return true;
+    /// Whether a new client may stay. When the server, or the share of the client's address, is
+    /// full, it may at the cost of the one among them that is furthest behind the slowest rate in
+    /// sending its request, if one is behind: a client that sends at a fair rate is never dropped.
+    bool MakeRoomFor(const Client& newcomer) {
+        const std::string& address = newcomer.connection.Remote();
+        const bool has_share = options.has_share(address);
+        size_t open = 0;
+        size_t from_address = 0;
+        for (const Client& client : clients) {
+            if (&client == &newcomer || client.connection.IsHungUp() || client.done) continue;
+            ++open;
+            from_address += client.connection.Remote() == address;
+        }
+        const bool share_full = has_share && from_address >= kConnectionsPerAddress;
+        if (!share_full && open < kMaxConnections) return true;
+
+        Connection* slowest = nullptr;
+        double slowest_paid = Now();
+        for (Client& client : clients) {
+            Connection& connection = client.connection;
+            if (&client == &newcomer || !connection.IsReceiving()) continue;
+            if (share_full && connection.Remote() != address) continue;
+            if (const double paid = connection.PaidUntil(); paid < slowest_paid) {
+                slowest = &connection;
+                slowest_paid = paid;
+            }
+        }
+        if (slowest) slowest->HangUp();
+        return slowest != nullptr;
     }
 
     const HttpServerOptions options;
