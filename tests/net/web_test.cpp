@@ -83,6 +83,17 @@ TEST(Http, BodiesAreBoundedHoweverTheyComeAndNonsenseIsRefused) {
         {"Transfer-Encoding: identity\r\n\r\n", "HTTP/1.1 501"},
         {"Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 501"},
         {"Transfer-Encoding: chunked, chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 400"},
+        {"Transfer-Encoding: \r\n\r\n", "HTTP/1.1 400"},
+        // Where a proxy in front might find other headers than we do.
+        {"Content-Length: 2\nContent-Length: 32\r\n\r\n" + std::string(32, 'x'), "HTTP/1.1 400"},
+        {"Content-Length: 3\r\n\n\r\nxxx", "HTTP/1.1 400"},
+        {"Content-Length: 3\r\r\n\r\nxxx", "HTTP/1.1 400"},
+        {"X-Note: one\r\n two\r\n" + plain(3), "HTTP/1.1 400"},
+        {"X-Note: one\r\n\ttwo\r\n" + plain(3), "HTTP/1.1 400"},
+        {"Content-Length : 3\r\n\r\nxxx", "HTTP/1.1 400"},
+        {"Transfer-Encoding\t: chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 400"},
+        {"No colon\r\n" + plain(3), "HTTP/1.1 400"},
+        {"X-Note:\r\nX-Other:  a : b \r\n" + plain(3), "got 3"},
         {"Endless: " + std::string(100'000, 'x'), "HTTP/1.1 400"},
     };
     for (const auto& [rest, expected] : cases) {

@@ -79,22 +79,57 @@ std::string RemoteAddress(const Descriptor& socket) {
     return text;
 }
 
+/// A head whose lines a proxy in front might split or join otherwise than we do would show it other
+/// headers: so every line ends in CR LF, none is folded onto the one before it, and every header's
+/// name runs to its colon.
+bool HasPlainLines(std::string_view head) {
+    for (bool first = true; !head.empty(); first = false) {
+        std::string_view line = head.substr(0, head.find('\n') + 1);
+        head.remove_prefix(line.size());
+        if (!line.ends_with("\r\n")) return false;
+        line.remove_suffix(2);
+        if (line.find('\r') != line.npos) return false;
+        if (first || line.empty()) continue;
+        const std::string_view name = line.substr(0, line.find(':'));
+        if (name.size() == line.size() || name.empty()) return false;
+        if (name.find_first_of(" \t") != name.npos) return false;
+    }
+    return true;
+}
+
+/// The headers of a head with plain lines.
+HttpHeaders HeadersOf(std::string_view head) {
+    HttpHeaders headers;
+    for (const std::string_view line : Split(head.substr(head.find('\n') + 1), '\n')) {
+        const size_t colon = line.find(':');
+        if (colon != line.npos)
+            headers.Add(std::string(line.substr(0, colon)),
+                        std::string(Trim(line.substr(colon + 1))));
+    }
+    return headers;
+}
+
+size_t Count(const HttpHeaders& headers, std::string_view name) {
+    return std::ranges::count_if(headers.list, [name](const auto& header) {
+        return ToLower(header.first) == ToLower(name);
+    });
+}
+
 /// Two lengths, or a length beside chunks, may be read one way by us and another by a proxy in
 /// front, which would then see a second request where we saw a body.
-bool HasOneWayToFindItsEnd(const httplib::Headers& headers) {  // whose names ignore case
-    const size_t lengths = headers.count("Content-Length");
-    return lengths <= 1 && (lengths == 0 || !headers.contains("Transfer-Encoding"));
+bool HasOneWayToFindItsEnd(const HttpHeaders& headers) {
+    const size_t lengths = Count(headers, "Content-Length");
+    return lengths <= 1 && (lengths == 0 || Count(headers, "Transfer-Encoding") == 0);
 }
 
 /// 0 when a request has no Transfer-Encoding or "chunked" alone, which is all that we decode; else
 /// how it is answered.
-int CodingRefusal(const httplib::Headers& headers) {
-    const auto [first, last] = headers.equal_range("Transfer-Encoding");
-    if (first == last) return 0;
+int CodingRefusal(const HttpHeaders& headers) {
     size_t chunked = 0;
     bool unknown = false;
-    for (auto header = first; header != last; ++header) {
-        for (const std::string_view coding : Split(header->second, ',')) {
+    for (const auto& [name, value] : headers.list) {
+        if (ToLower(name) != "transfer-encoding") continue;
+        for (const std::string_view coding : Split(value, ',')) {
             if (Trim(coding).empty()) return http_status::kBadRequest;
             if (ToLower(Trim(coding)) == "chunked") {
                 ++chunked;
@@ -104,7 +139,7 @@ int CodingRefusal(const httplib::Headers& headers) {
         }
     }
     if (unknown) return http_status::kNotImplemented;
-    return chunked == 1 ? 0 : http_status::kBadRequest;
+    return chunked <= 1 ? 0 : http_status::kBadRequest;
 }
 
 Descriptor Listen(const std::string& address, uint16_t port) {
@@ -124,7 +159,13 @@ public:
     }
 
     const std::string& Remote() const { return remote; }
-    void AllowBytes(size_t count) { bytes_left = count; }
+    /// The bytes of the request's line and headers, as they came. The library reads them a byte
+    /// at a time, so this holds nothing of the body.
+    std::string_view Head() const { return head; }
+    void EndHead(size_t body_bytes) {
+        taking_head = false;
+        bytes_left = body_bytes;
+    }
     void BeginAnswer() {
         receiving = false;
         AllowTime(patience);
@@ -167,6 +208,7 @@ public:
         }
         if (bytes_left == 0) return -1;
         const size_t count = unread.copy(into, std::min(size, bytes_left));
+        if (taking_head) head.append(into, count);
         unread.remove_prefix(count);
         bytes_left -= count;
         return static_cast<ssize_t>(count);
@@ -198,6 +240,8 @@ private:
     const std::string remote;
     double deadline = 0;
     size_t bytes_left = kMaxHeadSize;
+    bool taking_head = true;
+    std::string head;
     std::atomic<bool> receiving = true;
     std::atomic<bool> hung_up = false;
     std::atomic<double> paid_until = Now();
@@ -288,8 +332,8 @@ public:
         : connection(connection), options(options), handler(handler) {}
 
     void Run() {
-        set_pre_routing_handler([this](const httplib::Request& in, httplib::Response& out) {
-            Respond(in, out);
+        set_pre_routing_handler([this](const httplib::Request&, httplib::Response& out) {
+            Respond(out);
             return HandlerResponse::Handled;
         });
         bool closed = false;
@@ -302,20 +346,23 @@ private:
         request.method = in.method;
         request.target = in.target;
         request.remote_address = connection.Remote();
-        for (const auto& [name, value] : in.headers) request.headers.Add(name, value);
+        has_plain_lines = HasPlainLines(connection.Head());
+        if (has_plain_lines) request.headers = HeadersOf(connection.Head());
         body_limit = options.body_limit(request);
-        connection.AllowBytes(body_limit + kChunkingAllowance);
+        connection.EndHead(body_limit + kChunkingAllowance);
 
         // Keep the library from cutting or packing the answer.
         in.ranges.clear();
         in.headers.erase("Accept-Encoding");
     }
 
-    void Respond(const httplib::Request& in, httplib::Response& out) {
-        if (!HasOneWayToFindItsEnd(in.headers)) return Answer({http_status::kBadRequest}, out);
-        if (const int refusal = CodingRefusal(in.headers)) return Answer({refusal}, out);
+    void Respond(httplib::Response& out) {
+        if (!has_plain_lines || !HasOneWayToFindItsEnd(request.headers)) {
+            return Answer({http_status::kBadRequest}, out);
+        }
+        if (const int refusal = CodingRefusal(request.headers)) return Answer({refusal}, out);
         std::optional<uint64_t> length;
-        if (!in.has_header("Transfer-Encoding")) {
+        if (!request.headers.Find("Transfer-Encoding")) {
             length = ParseNumber<uint64_t>(request.headers.Find("Content-Length").value_or("0"));
             if (!length) return Answer({http_status::kBadRequest}, out);
         }
@@ -393,6 +440,7 @@ private:
     const HttpServer::Handler& handler;
     HttpRequest request;
     size_t body_limit = 0;
+    bool has_plain_lines = false;
     Later later;
 };
 
