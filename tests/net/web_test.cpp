@@ -104,9 +104,25 @@ TEST(Http, BodiesAreBoundedHoweverTheyComeAndNonsenseIsRefused) {
     EXPECT_THAT(
         ReadToEnd(Dial(server.Port(), "GET /x HTTP/1.1\r\nContent-Length: 1\r\n" + plain(1))),
         HasSubstr("HTTP/1.1 400"));
-    EXPECT_THROW(
-        engine::HttpServer({.address = "127.0.0.1", .port = server.Port()}, AnswerWithSize),
-        engine::HttpError);
+}
+
+TEST(Http, AServerThatCannotListenSaysWhy) {
+    const engine::HttpServer server({.address = "127.0.0.1"}, AnswerWithSize);
+    const std::pair<engine::HttpServerOptions, std::string> cases[] = {
+        {{.address = "127.0.0.1", .port = server.Port()},
+         engine::Format("cannot open port {}: Address already in use", server.Port())},
+        {{.address = "192.0.2.1"}, "cannot open port 0: Cannot assign requested address"},
+        {{.address = "999.1.1.1"}, "\"999.1.1.1\" is not an IP address"},
+        {{.address = "localhost"}, "\"localhost\" is not an IP address"},
+    };
+    for (const auto& [options, message] : cases) {
+        try {
+            const engine::HttpServer refused(options, AnswerWithSize);
+            ADD_FAILURE() << options.address << " was taken";
+        } catch (const engine::HttpError& error) {
+            EXPECT_EQ(error.what(), message);
+        }
+    }
 }
 
 TEST(Http, AHandlerKnowsTheAddressThatARequestCameFrom) {
