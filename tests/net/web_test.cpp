@@ -167,7 +167,7 @@ struct StreamedUpload {
     explicit StreamedUpload(size_t limit = 4 << 20)
         : server({.address = "127.0.0.1",
                   .body_limit = [limit](auto&) { return limit; },
-                  .streams_body = [](auto& in) { return in.target == "/stream"; }},
+                  .streams_body = [](auto& in) { return in.target.starts_with("/stream"); }},
                  [this](const engine::HttpRequest& in) { return Take(in); }) {}
 
     engine::HttpResponse Take(const engine::HttpRequest& in) {
@@ -186,6 +186,7 @@ struct StreamedUpload {
             broke_off = true;
             throw;
         }
+        if (in.Query("pause")) std::this_thread::sleep_for(1s);  // as a slow store would
         return {200, engine::Format("{} bytes {}, in {} parts", body.size(),
                                     body == Pattern(body.size()) ? "intact" : "damaged", parts)};
     }
@@ -310,9 +311,13 @@ TEST(Http, AnUploadIsAnsweredWhileAStrangerFloodsWithEmptyConnections) {
     const engine::HttpResponse answer =
         engine::SendHttp({.method = "POST", .target = url, .body = Pattern(64 << 20)}, 120);
     const int opened_meanwhile = opened - opened_before;
+    // A small upload is as safe while its handler takes its time.
+    const engine::HttpResponse small =
+        engine::SendHttp({.method = "POST", .target = url + "?pause", .body = Pattern(1000)}, 60);
     strangers.clear();
     EXPECT_EQ(answer.status, 200);
     EXPECT_THAT(answer.body, StartsWith("67108864 bytes intact"));
+    EXPECT_THAT(small.body, StartsWith("1000 bytes intact"));
     EXPECT_GT(opened_meanwhile, 256) << "the flood stopped before the upload had taken its time";
 }
 

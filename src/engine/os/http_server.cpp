@@ -250,13 +250,15 @@ private:
     std::string_view unread;
 };
 
-/// A request's body as it arrives: so many bytes, or chunks until an empty one.
+/// A request's body as it arrives: so many bytes, or chunks until an empty one. Once it is all in,
+/// the connection is answering, however long its handler takes.
 class BodyReader final : public HttpBodyReader {
 public:
     /// Without a length the body comes in chunks.
-    BodyReader(httplib::Stream& stream, std::optional<uint64_t> length, size_t limit)
-        : stream(stream), chunked(!length), left(length.value_or(0)), limit(limit) {
+    BodyReader(Connection& connection, std::optional<uint64_t> length, size_t limit)
+        : stream(connection), chunked(!length), left(length.value_or(0)), limit(limit) {
         if (left > limit) refusal = http_status::kTooLarge;
+        if (!chunked && left == 0) stream.BeginAnswer();
     }
 
     /// How the request is answered since its body broke off or broke its limit; 0 while it has
@@ -271,6 +273,7 @@ public:
         if (count <= 0) Refuse(http_status::kBadRequest);
         left -= count;
         if (left == 0 && chunked && !ReadLine().empty()) Refuse(http_status::kBadRequest);
+        if (left == 0 && !chunked) stream.BeginAnswer();
         return static_cast<size_t>(count);
     }
 
@@ -297,6 +300,7 @@ private:
         while (!ReadLine().empty()) {  // the trailers, which nobody reads
         }
         ended = true;
+        stream.BeginAnswer();
     }
 
     /// Without its CR LF.
@@ -315,7 +319,7 @@ private:
 
     static constexpr size_t kMaxChunkLine = 1024;
 
-    httplib::Stream& stream;
+    Connection& stream;
     const bool chunked;
     uint64_t left;
     const size_t limit;
