@@ -45,7 +45,7 @@ void SetOption(const Descriptor& socket, int level, int option, int value) {
     setsockopt(socket.Get(), level, option, &value, sizeof value);
 }
 
-/// None, with errno set, when it cannot be done.
+/// None, with errno set, when it cannot be done. Throws for an address that cannot be read.
 Descriptor TryListen(const std::string& address, uint16_t port) {
     const addrinfo hints{.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV, .ai_socktype = SOCK_STREAM};
     addrinfo* found = nullptr;
@@ -103,9 +103,8 @@ HttpHeaders HeadersOf(std::string_view head) {
     HttpHeaders headers;
     for (const std::string_view line : Split(head.substr(head.find('\n') + 1), '\n')) {
         const size_t colon = line.find(':');
-        if (colon != line.npos)
-            headers.Add(std::string(line.substr(0, colon)),
-                        std::string(Trim(line.substr(colon + 1))));
+        if (colon == line.npos) continue;  // the blank line that ends the head
+        headers.Add(std::string(line.substr(0, colon)), std::string(Trim(line.substr(colon + 1))));
     }
     return headers;
 }
@@ -256,9 +255,9 @@ class BodyReader final : public HttpBodyReader {
 public:
     /// Without a length the body comes in chunks.
     BodyReader(Connection& connection, std::optional<uint64_t> length, size_t limit)
-        : stream(connection), chunked(!length), left(length.value_or(0)), limit(limit) {
+        : connection(connection), chunked(!length), left(length.value_or(0)), limit(limit) {
         if (left > limit) refusal = http_status::kTooLarge;
-        if (!chunked && left == 0) stream.BeginAnswer();
+        if (!chunked && left == 0) connection.BeginAnswer();
     }
 
     /// How the request is answered since its body broke off or broke its limit; 0 while it has
@@ -269,11 +268,11 @@ public:
         if (refusal != 0) throw HttpError("the request's body cannot be read");
         if (left == 0 && chunked && !ended) StartChunk();
         if (left == 0 || into.empty()) return 0;
-        const ssize_t count = stream.read(into.data(), std::min<uint64_t>(into.size(), left));
+        const ssize_t count = connection.read(into.data(), std::min<uint64_t>(into.size(), left));
         if (count <= 0) Refuse(http_status::kBadRequest);
         left -= count;
         if (left == 0 && chunked && !ReadLine().empty()) Refuse(http_status::kBadRequest);
-        if (left == 0 && !chunked) stream.BeginAnswer();
+        if (left == 0 && !chunked) connection.BeginAnswer();
         return static_cast<size_t>(count);
     }
 
@@ -300,14 +299,14 @@ private:
         while (!ReadLine().empty()) {  // the trailers, which nobody reads
         }
         ended = true;
-        stream.BeginAnswer();
+        connection.BeginAnswer();
     }
 
     /// Without its CR LF.
     std::string ReadLine() {
         std::string line;
         for (char byte = 0; byte != '\n';) {
-            if (stream.read(&byte, 1) != 1 || line.size() > kMaxChunkLine) {
+            if (connection.read(&byte, 1) != 1 || line.size() > kMaxChunkLine) {
                 Refuse(http_status::kBadRequest);
             }
             line += byte;
@@ -319,7 +318,7 @@ private:
 
     static constexpr size_t kMaxChunkLine = 1024;
 
-    Connection& stream;
+    Connection& connection;
     const bool chunked;
     uint64_t left;
     const size_t limit;
@@ -382,7 +381,6 @@ private:
             } catch (const HttpError&) {
                 return Answer({body.Refusal()}, out);
             }
-            connection.BeginAnswer();
         }
         HttpResponse response{http_status::kServerError};
         try {
