@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <atomic>
+#include <deque>
+#include <thread>
+
 #include "engine/os/descriptor.h"
 #include "engine/os/http_client.h"
 #include "engine/os/workers.h"
@@ -19,9 +23,18 @@ namespace {
 
 using testing::HasSubstr;
 using testing::StartsWith;
+using namespace std::chrono_literals;
 
-engine::Descriptor Dial(uint16_t port, std::string_view bytes) {
+/// From one of this machine's addresses, 127.0.0.1 unless told.
+engine::Descriptor Dial(uint16_t port, std::string_view bytes, const char* from = nullptr) {
     engine::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (from) {
+        sockaddr_in source{AF_INET, 0, {}};
+        inet_pton(AF_INET, from, &source.sin_addr);
+        EXPECT_EQ(bind(socket.Get(), reinterpret_cast<const sockaddr*>(&source), sizeof source), 0);
+    }
+    const timeval patience{.tv_sec = 60};  // so that a fault fails, and does not hang
+    setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
     const sockaddr_in address{AF_INET, htons(port), {htonl(INADDR_LOOPBACK)}};
     EXPECT_EQ(connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
               0);
@@ -64,6 +77,23 @@ TEST(Http, BodiesAreBoundedHoweverTheyComeAndNonsenseIsRefused) {
         {"Content-Length: 3\r\n" + plain(3), "HTTP/1.1 400"},
         {"content-length: 1\r\n" + plain(3), "HTTP/1.1 400"},
         {"Content-Length: 9\r\n" + chunked(3), "HTTP/1.1 400"},
+        // We decode chunks alone, and in any letter case.
+        {engine::Replace(chunked(3), "chunked", "Chunked"), "got 3"},
+        {"Transfer-Encoding: gzip\r\n\r\n", "HTTP/1.1 501"},
+        {"Transfer-Encoding: identity\r\n\r\n", "HTTP/1.1 501"},
+        {"Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 501"},
+        {"Transfer-Encoding: chunked, chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 400"},
+        {"Transfer-Encoding: \r\n\r\n", "HTTP/1.1 400"},
+        // Where a proxy in front might find other headers than we do.
+        {"Content-Length: 2\nContent-Length: 32\r\n\r\n" + std::string(32, 'x'), "HTTP/1.1 400"},
+        {"Content-Length: 3\r\n\n\r\nxxx", "HTTP/1.1 400"},
+        {"Content-Length: 3\r\r\n\r\nxxx", "HTTP/1.1 400"},
+        {"X-Note: one\r\n two\r\n" + plain(3), "HTTP/1.1 400"},
+        {"X-Note: one\r\n\ttwo\r\n" + plain(3), "HTTP/1.1 400"},
+        {"Content-Length : 3\r\n\r\nxxx", "HTTP/1.1 400"},
+        {"Transfer-Encoding\t: chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 400"},
+        {"No colon\r\n" + plain(3), "HTTP/1.1 400"},
+        {"X-Note:\r\nX-Other:  a : b \r\n" + plain(3), "got 3"},
         {"Endless: " + std::string(100'000, 'x'), "HTTP/1.1 400"},
     };
     for (const auto& [rest, expected] : cases) {
@@ -74,9 +104,25 @@ TEST(Http, BodiesAreBoundedHoweverTheyComeAndNonsenseIsRefused) {
     EXPECT_THAT(
         ReadToEnd(Dial(server.Port(), "GET /x HTTP/1.1\r\nContent-Length: 1\r\n" + plain(1))),
         HasSubstr("HTTP/1.1 400"));
-    EXPECT_THROW(
-        engine::HttpServer({.address = "127.0.0.1", .port = server.Port()}, AnswerWithSize),
-        engine::HttpError);
+}
+
+TEST(Http, AServerThatCannotListenSaysWhy) {
+    const engine::HttpServer server({.address = "127.0.0.1"}, AnswerWithSize);
+    const std::pair<engine::HttpServerOptions, std::string> cases[] = {
+        {{.address = "127.0.0.1", .port = server.Port()},
+         engine::Format("cannot open port {}: Address already in use", server.Port())},
+        {{.address = "192.0.2.1"}, "cannot open port 0: Cannot assign requested address"},
+        {{.address = "999.1.1.1"}, "\"999.1.1.1\" is not an IP address"},
+        {{.address = "localhost"}, "\"localhost\" is not an IP address"},
+    };
+    for (const auto& [options, message] : cases) {
+        try {
+            const engine::HttpServer refused(options, AnswerWithSize);
+            ADD_FAILURE() << options.address << " was taken";
+        } catch (const engine::HttpError& error) {
+            EXPECT_EQ(error.what(), message);
+        }
+    }
 }
 
 TEST(Http, AHandlerKnowsTheAddressThatARequestCameFrom) {
@@ -97,6 +143,198 @@ TEST(Http, StalledClientsHoldUpNobodyAndAreLetGo) {
     const engine::HttpServer hasty({.address = "127.0.0.1", .patience = 0.1}, AnswerWithSize);
     EXPECT_THAT(ReadToEnd(Dial(hasty.Port(), "POST /x HTTP/1.1\r\nContent-Length: 9\r\n\r\nx")),
                 testing::Not(HasSubstr("got")));
+}
+
+void SendMore(const engine::Descriptor& socket, std::string_view bytes) {
+    EXPECT_EQ(send(socket.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(bytes.size()));
+}
+
+/// Waits, within reason, for something that another thread does.
+bool Eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(10ms);
+    return done();
+}
+
+/// A body whose every byte depends on its place, so that a part lost, doubled or moved shows.
+std::string Pattern(size_t size) {
+    std::string text(size, 0);
+    for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + (i * 7 + i / 4099) % 26);
+    return text;
+}
+
+struct StreamedUpload {
+    explicit StreamedUpload(size_t limit = 4 << 20)
+        : server({.address = "127.0.0.1",
+                  .body_limit = [limit](auto&) { return limit; },
+                  .streams_body = [](auto& in) { return in.target.starts_with("/stream"); }},
+                 [this](const engine::HttpRequest& in) { return Take(in); }) {}
+
+    engine::HttpResponse Take(const engine::HttpRequest& in) {
+        if (!in.body_reader)
+            return {200, engine::Format("whole {}", in.body == Pattern(in.body.size()))};
+        called = true;
+        std::string body;
+        int parts = 0;
+        char part[64 * 1024];
+        try {
+            while (const size_t count = in.body_reader->Read(part)) {
+                body.append(part, count);
+                ++parts;
+            }
+        } catch (const engine::HttpError&) {
+            broke_off = true;
+            throw;
+        }
+        if (in.Query("pause")) std::this_thread::sleep_for(1s);  // as a slow store would
+        return {200, engine::Format("{} bytes {}, in {} parts", body.size(),
+                                    body == Pattern(body.size()) ? "intact" : "damaged", parts)};
+    }
+
+    std::atomic<bool> called = false;
+    std::atomic<bool> broke_off = false;
+    const engine::HttpServer server;
+};
+
+TEST(Http, AStreamedBodyReachesItsHandlerAsItArrives) {
+    StreamedUpload upload;
+    const std::string body = Pattern(3 << 20);
+    const engine::Descriptor socket =
+        Dial(upload.server.Port(), engine::Format("POST /stream HTTP/1.1\r\nContent-Length: {}"
+                                                  "\r\n\r\n{}",
+                                                  body.size(), body.substr(0, 1 << 20)));
+    ASSERT_TRUE(Eventually([&] { return upload.called.load(); }));
+    SendMore(socket, std::string_view(body).substr(1 << 20));
+    EXPECT_THAT(ReadToEnd(socket), HasSubstr("3145728 bytes intact"));
+
+    std::string chunks;
+    for (size_t at = 0; at < body.size(); at += 100'000) {
+        const std::string_view chunk = std::string_view(body).substr(at, 100'000);
+        chunks += engine::Format("{:X};note=1\r\n{}\r\n", chunk.size(), chunk);
+    }
+    const std::pair<std::string, const char*> cases[] = {
+        {"Transfer-Encoding: chunked\r\n\r\n" + chunks + "0\r\nTrailer: x\r\n\r\n",
+         "3145728 bytes intact"},
+        {"Transfer-Encoding: chunked\r\n\r\n" + chunks + chunks + "0\r\n\r\n", "HTTP/1.1 413"},
+        {engine::Format("Content-Length: {}\r\n\r\n", (4 << 20) + 1), "HTTP/1.1 413"},
+        {"Transfer-Encoding: chunked\r\n\r\n3\r\nabcd\r\n0\r\n\r\n", "HTTP/1.1 400"},
+    };
+    for (const auto& [rest, expected] : cases) {
+        EXPECT_THAT(ReadToEnd(Dial(upload.server.Port(), "POST /stream HTTP/1.1\r\n" + rest)),
+                    HasSubstr(expected))
+            << rest.substr(0, 40);
+    }
+    // A body that is not streamed is held whole, under the same limit.
+    EXPECT_THAT(ReadToEnd(Dial(upload.server.Port(),
+                               "POST /held HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                   chunks + "0\r\n\r\n")),
+                HasSubstr("whole true"));
+
+    upload.called = false;
+    {
+        const engine::Descriptor leaving = Dial(
+            upload.server.Port(), "POST /stream HTTP/1.1\r\nContent-Length: 4000000\r\n\r\nab");
+        ASSERT_TRUE(Eventually([&] { return upload.called.load(); }));
+    }
+    EXPECT_TRUE(Eventually([&] { return upload.broke_off.load(); }));
+}
+
+TEST(Http, ABodyWriterSendsItsPartsWholeAndStopsWhenTheClientLeaves) {
+    const std::string body = Pattern(5'000'000);
+    std::atomic<uint64_t> sent_to_leaver = 0;
+    std::atomic<bool> writer_done = false;
+    const engine::HttpServer server({.address = "127.0.0.1"}, [&](const engine::HttpRequest& in) {
+        engine::HttpResponse out{200};
+        out.headers.Add("Content-Type", "application/octet-stream");
+        if (in.target == "/all") {
+            out.body_length = body.size();
+            out.body_writer = [&](const engine::HttpResponse::PartSender& send) {
+                for (size_t at = 0; at < body.size(); at += 65'537) {
+                    if (!send(std::string_view(body).substr(at, 65'537))) return;
+                }
+            };
+        } else {
+            out.body_length = uint64_t{1} << 40;
+            out.body_writer = [&](const engine::HttpResponse::PartSender& send) {
+                const std::string part(1 << 16, 'x');
+                while (send(part)) sent_to_leaver += part.size();
+                writer_done = true;
+            };
+        }
+        return out;
+    });
+    const std::string url = engine::Format("http://127.0.0.1:{}", server.Port());
+    const engine::HttpResponse whole = engine::SendHttp({.target = url + "/all"}, 60);
+    EXPECT_EQ(whole.status, 200);
+    EXPECT_EQ(whole.headers.Find("Content-Length"), std::to_string(body.size()));
+    EXPECT_EQ(whole.headers.Find("Content-Type"), "application/octet-stream");
+    EXPECT_TRUE(whole.body == body);
+
+    {
+        const engine::Descriptor leaving = Dial(server.Port(), "GET /endless HTTP/1.1\r\n\r\n");
+        char part[64 * 1024];
+        for (size_t got = 0; got < (1 << 20);) {
+            const ssize_t count = recv(leaving.Get(), part, sizeof part, 0);
+            ASSERT_GT(count, 0);
+            got += count;
+        }
+    }
+    ASSERT_TRUE(Eventually([&] { return writer_done.load(); }));
+    EXPECT_LT(sent_to_leaver, uint64_t{1} << 30);
+}
+
+TEST(Http, AnUploadIsAnsweredWhileAStrangerFloodsWithEmptyConnections) {
+    StreamedUpload upload(65 << 20);
+    std::atomic<int> opened = 0;
+    std::vector<std::jthread> strangers;
+    for (int i = 0; i < 3; ++i) {
+        strangers.emplace_back([&](const std::stop_token& stop) {
+            std::deque<engine::Descriptor> held;
+            const sockaddr_in address{
+                AF_INET, htons(upload.server.Port()), {htonl(INADDR_LOOPBACK)}};
+            while (!stop.stop_requested()) {
+                engine::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+                if (connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address),
+                            sizeof address) != 0) {
+                    continue;
+                }
+                held.push_back(std::move(socket));
+                if (held.size() > 1000) held.pop_front();
+                ++opened;
+            }
+        });
+    }
+    ASSERT_TRUE(Eventually([&] { return opened > 3000; }));  // the server is full, and churning
+
+    const std::string url = engine::Format("http://127.0.0.1:{}/stream", upload.server.Port());
+    const int opened_before = opened;
+    const engine::HttpResponse answer =
+        engine::SendHttp({.method = "POST", .target = url, .body = Pattern(64 << 20)}, 120);
+    const int opened_meanwhile = opened - opened_before;
+    // A small upload is as safe while its handler takes its time.
+    const engine::HttpResponse small =
+        engine::SendHttp({.method = "POST", .target = url + "?pause", .body = Pattern(1000)}, 60);
+    strangers.clear();
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_THAT(answer.body, StartsWith("67108864 bytes intact"));
+    EXPECT_THAT(small.body, StartsWith("1000 bytes intact"));
+    EXPECT_GT(opened_meanwhile, 256) << "the flood stopped before the upload had taken its time";
+}
+
+TEST(Http, EachAddressHasAShareAndLosesItsOwnSilentConnectionsFirst) {
+    const engine::HttpServer server(
+        {.address = "127.0.0.1", .patience = 600, .has_share = [](auto&) { return true; }},
+        AnswerWithSize);
+    const engine::Descriptor bystander = Dial(server.Port(), "", "127.0.0.3");
+    std::vector<engine::Descriptor> crowd;
+    for (int i = 0; i < 40; ++i) crowd.push_back(Dial(server.Port(), "", "127.0.0.2"));
+
+    const std::string request = "GET / HTTP/1.1\r\n\r\n";
+    SendMore(bystander, request);
+    EXPECT_THAT(ReadToEnd(bystander), HasSubstr("got 0"));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(ReadToEnd(crowd[i]), "") << i;
+    SendMore(crowd[8], request);
+    EXPECT_THAT(ReadToEnd(crowd[8]), HasSubstr("got 0"));
 }
 
 class Web : public testing::Test {
