@@ -272,9 +272,10 @@ constexpr int kSwarmRoomsEach = 12;
 constexpr auto kSwarmTime = 5s;  // within the time that a silent host is kept
 
 /// Guests that flood hosts that have fallen silent, through thistlewake-services with the relay's
-/// backlog limited to the argument in MiB, from several processes at once, while one room plays on
-/// beside them. Each process is this program again, and speaks ENet's datagrams itself: each of its
-/// guests sends packets of 1 MiB, keeps 4 MiB unacknowledged and sends again what is not
+/// backlog limited to the first argument in MiB, from several processes at once, while one room
+/// plays on beside them. Each process is this program again, and speaks ENet's datagrams itself:
+/// each of its guests sends packets of the second argument in MiB (16 is about the largest),
+/// keeps 4 MiB unacknowledged beyond the packet that it sends, and sends again what is not
 /// acknowledged after 0.4 s. Gives the services' resident memory before and at its most, what the
 /// peak lies above the start and the limit together, and whether the playing room kept all of its
 /// reliable states. The largest limit is out of reach.
@@ -307,8 +308,9 @@ void Swarm(benchmark::State& state) {
         const double before = StatusMiB(services.process.Id(), "VmRSS:");
         std::deque<engine::Process> swarm;
         for (int i = 0; i < kSwarmProcesses; ++i) {
-            const std::string argument = engine::Format("{}{},{},{}", kSwarmArgument, http_port,
-                                                        relay_port, kSwarmRoomsEach);
+            const std::string argument =
+                engine::Format("{}{},{},{},{}", kSwarmArgument, http_port, relay_port,
+                               kSwarmRoomsEach, state.range(1));
             swarm.emplace_back(
                 self, engine::ProcessOptions{.arguments = {argument}, .capture_output = true});
         }
@@ -343,6 +345,7 @@ void Swarm(benchmark::State& state) {
         }
         const double peak = StatusMiB(services.process.Id(), "VmHWM:");
         state.counters["swarm_backlog_limit_mib"] = static_cast<double>(state.range(0));
+        state.counters["swarm_packet_mib"] = static_cast<double>(state.range(1));
         state.counters["swarm_rss_before_mib"] = before;
         state.counters["swarm_rss_peak_mib"] = peak;
         state.counters["swarm_peak_over_start_and_limit_mib"] =
@@ -356,20 +359,31 @@ void Swarm(benchmark::State& state) {
         state.counters["swarm_playing_room_kept"] = player.IsSeated() && host.IsSeated();
     }
 }
-BENCHMARK(Swarm)->Name("swarm")->Arg(64)->Arg(256)->Arg(64 * 1024)->Iterations(1)->Unit(
-    benchmark::kSecond);
+BENCHMARK(Swarm)
+    ->Name("swarm")
+    ->Args({64, 1})
+    ->Args({256, 1})
+    ->Args({64 * 1024, 1})
+    ->Args({64, 16})
+    ->Args({256, 16})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 
-/// One process of the swarm: `-relay-swarm=HTTP_PORT,RELAY_PORT,ROOMS`. Opens its rooms, seats a
-/// host and a guest in each, lets the hosts fall silent and floods them. Tells what it sent, and
-/// how many of its guests were dropped, on standard output.
+/// One process of the swarm: `-relay-swarm=HTTP_PORT,RELAY_PORT,ROOMS,PACKET_MIB`. Opens its rooms,
+/// seats a host and a guest in each, lets the hosts fall silent and floods them. Tells what it
+/// sent, and how many of its guests were dropped, on standard output.
 int RunSwarmProcess(std::string_view argument) {
     constexpr size_t kMiB = 1024 * 1024;
     unsigned http_port = 0, relay_port = 0;
-    int rooms = 0;
+    int rooms = 0, packet_mib = 0;
     const std::string values(argument.substr(kSwarmArgument.size()));
-    if (std::sscanf(values.c_str(), "%u,%u,%d", &http_port, &relay_port, &rooms) != 3) return 2;
+    if (std::sscanf(values.c_str(), "%u,%u,%d,%d", &http_port, &relay_port, &rooms, &packet_mib) !=
+            4 ||
+        packet_mib < 1 || packet_mib > 16) {
+        return 2;
+    }
 
     std::deque<test::WirePeer> hosts, guests;
     for (int i = 0; i < rooms; ++i) {
@@ -393,7 +407,7 @@ int RunSwarmProcess(std::string_view argument) {
     }
     if (!seated(guests)) return 1;
 
-    const std::vector<uint8_t> flood(kMiB, 'f');
+    const std::vector<uint8_t> flood(packet_mib * kMiB, 'f');
     size_t sent = 0;
     for (const auto end = Stopwatch::now() + kSwarmTime; Stopwatch::now() < end;) {
         for (test::WirePeer& guest : guests) {  // the hosts are never served again
