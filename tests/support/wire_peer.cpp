@@ -100,8 +100,10 @@ void WirePeer::Serve() {
         command.sent = now;
         Transmit(command.bytes);
     }
-    for (size_t at = 0; at < acknowledgements.size(); at += kMtu - kHeaderSize) {
-        const size_t length = std::min(acknowledgements.size() - at, kMtu - kHeaderSize);
+    constexpr size_t kAcknowledgementsEach =
+        (kMtu - kHeaderSize) / sizeof(ENetProtocolAcknowledge) * sizeof(ENetProtocolAcknowledge);
+    for (size_t at = 0; at < acknowledgements.size(); at += kAcknowledgementsEach) {
+        const size_t length = std::min(acknowledgements.size() - at, kAcknowledgementsEach);
         Transmit({acknowledgements.data() + at, length});
     }
     acknowledgements.clear();
