@@ -277,8 +277,8 @@ constexpr auto kSwarmTime = 5s;  // within the time that a silent host is kept
 /// each of its guests sends packets of the second argument in MiB (16 is about the largest),
 /// keeps 4 MiB unacknowledged beyond the packet that it sends, and sends again what is not
 /// acknowledged after 0.4 s. Gives the services' resident memory before and at its most, what the
-/// peak lies above the start and the limit together, and whether the playing room kept all of its
-/// reliable states. The largest limit is out of reach.
+/// peak lies above the start and the limit together, whether the playing room kept all of its
+/// reliable states, and how far behind they fell at the most. The largest limit is out of reach.
 void Swarm(benchmark::State& state) {
     const std::vector<uint8_t> game_state(kStateSize, 's');
     const std::string self = std::filesystem::read_symlink("/proc/self/exe");
@@ -314,7 +314,7 @@ void Swarm(benchmark::State& state) {
             swarm.emplace_back(
                 self, engine::ProcessOptions{.arguments = {argument}, .capture_output = true});
         }
-        size_t states_sent = 0;
+        size_t states_sent = 0, most_behind = 0;
         Stopwatch::time_point next_state = Stopwatch::now();
         while (!std::ranges::all_of(swarm, &engine::Process::HasExited)) {
             if (Stopwatch::now() >= next_state) {
@@ -323,6 +323,7 @@ void Swarm(benchmark::State& state) {
                 next_state += kStateInterval;
             }
             serve();
+            most_behind = std::max(most_behind, states_sent - host.Received() / kStateSize);
             std::this_thread::sleep_for(1ms);
         }
         for (const auto end = Stopwatch::now() + 5s;
@@ -356,6 +357,8 @@ void Swarm(benchmark::State& state) {
         state.counters["swarm_playing_states_percent"] =
             100.0 * static_cast<double>(host.Received() / kStateSize) /
             std::max<size_t>(states_sent, 1);
+        state.counters["swarm_playing_most_behind_s"] =
+            std::chrono::duration<double>(kStateInterval * most_behind).count();
         state.counters["swarm_playing_room_kept"] = player.IsSeated() && host.IsSeated();
     }
 }
