@@ -2,19 +2,24 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "engine/assets/json_record.h"
 #include "engine/multiplayer/enet_host.h"
 #include "engine/os/http_client.h"
+#include "relay_swarm.h"
 #include "services/relay/relay_protocol.h"
 #include "services/relay/relay_server.h"
 #include "services/rooms/room_table.h"
 #include "support/relay_peer.h"
 #include "support/services.h"
+#include "support/wire_peer.h"
 
 namespace services {
 namespace {
@@ -257,5 +262,168 @@ BENCHMARK(RelayFlood)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
+std::optional<CreatedRoom> CreateRoom(unsigned http_port) {
+    const std::string url = engine::Format("http://127.0.0.1:{}/v1/rooms/create", http_port);
+    return engine::FromJson<CreatedRoom>(engine::SendHttp({"POST", url, {}, "{}"}, 10).body);
+}
+
+constexpr int kSwarmProcesses = 3;
+constexpr int kSwarmRoomsEach = 12;
+constexpr auto kSwarmTime = 5s;  // within the time that a silent host is kept
+
+/// Guests that flood hosts that have fallen silent, through thistlewake-services with the relay's
+/// backlog limited to the first argument in MiB, from several processes at once, while one room
+/// plays on beside them. Each process is this program again, and speaks ENet's datagrams itself:
+/// each of its guests sends packets of the second argument in MiB (16 is about the largest),
+/// keeps 4 MiB unacknowledged beyond the packet that it sends, and sends again what is not
+/// acknowledged after 0.4 s. Gives the services' resident memory before and at its most, what the
+/// peak lies above the start and the limit together, whether the playing room kept all of its
+/// reliable states, and how far behind they fell at the most. The largest limit is out of reach.
+void Swarm(benchmark::State& state) {
+    const std::vector<uint8_t> game_state(kStateSize, 's');
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+
+    for (auto _ : state) {
+        const test::TempFolder home;
+        test::Program services(
+            "thistlewake-services",
+            {"-port=0", "-relay-port=0", "-listen=127.0.0.1", "-relay-listen=127.0.0.1",
+             "-rooms-per-address=64", engine::Format("-relay-backlog={}", state.range(0))},
+            home);
+        const uint16_t relay_port = services.PortAfter("UDP port ");
+        const uint16_t http_port = services.PortAfter("HTTP port ");
+        const auto room = CreateRoom(http_port);
+        if (!room) return state.SkipWithError("the services made no room");
+        test::RelayPeer host(relay_port, relay::Hello{room->room.room_id, room->host_key});
+        const auto seating_limit = Stopwatch::now() + 10s;
+        while (Stopwatch::now() < seating_limit && !host.IsSeated()) host.Serve();
+        test::RelayPeer player(relay_port, relay::Hello{room->room.room_id});
+        const auto serve = [&] {
+            host.Serve();
+            player.Serve();
+        };
+        while (Stopwatch::now() < seating_limit && !player.IsSeated()) serve();
+        if (!player.IsSeated()) return state.SkipWithError("the playing room found no seats");
+
+        const double before = StatusMiB(services.process.Id(), "VmRSS:");
+        std::deque<engine::Process> swarm;
+        for (int i = 0; i < kSwarmProcesses; ++i) {
+            const std::string argument =
+                engine::Format("{}{},{},{},{}", kSwarmArgument, http_port, relay_port,
+                               kSwarmRoomsEach, state.range(1));
+            swarm.emplace_back(
+                self, engine::ProcessOptions{.arguments = {argument}, .capture_output = true});
+        }
+        size_t states_sent = 0, most_behind = 0;
+        Stopwatch::time_point next_state = Stopwatch::now();
+        while (!std::ranges::all_of(swarm, &engine::Process::HasExited)) {
+            if (Stopwatch::now() >= next_state) {
+                player.Send(kHostTransportId, game_state);
+                ++states_sent;
+                next_state += kStateInterval;
+            }
+            serve();
+            most_behind = std::max(most_behind, states_sent - host.Received() / kStateSize);
+            std::this_thread::sleep_for(1ms);
+        }
+        for (const auto end = Stopwatch::now() + 5s;
+             Stopwatch::now() < end && host.Received() < states_sent * kStateSize;) {
+            serve();
+        }
+        if (!std::ranges::all_of(
+                swarm, [](engine::Process& flooder) { return flooder.ExitCode() == 0; })) {
+            return state.SkipWithError("the swarm found no seats");
+        }
+
+        double sent_mib = 0, dropped = 0;
+        for (engine::Process& flooder : swarm) {
+            for (const std::string& line : flooder.ReadOutputLines()) {
+                double mib = 0, gone = 0;
+                if (std::sscanf(line.c_str(), "sent %lf dropped %lf", &mib, &gone) != 2) continue;
+                sent_mib += mib;
+                dropped += gone;
+            }
+        }
+        const double peak = StatusMiB(services.process.Id(), "VmHWM:");
+        state.counters["swarm_backlog_limit_mib"] = static_cast<double>(state.range(0));
+        state.counters["swarm_packet_mib"] = static_cast<double>(state.range(1));
+        state.counters["swarm_rss_before_mib"] = before;
+        state.counters["swarm_rss_peak_mib"] = peak;
+        state.counters["swarm_peak_over_start_and_limit_mib"] =
+            peak - before - static_cast<double>(state.range(0));
+        state.counters["swarm_sent_mib"] = sent_mib;
+        state.counters["swarm_guests_dropped"] = dropped;
+        state.counters["swarm_guests"] = kSwarmProcesses * kSwarmRoomsEach;
+        state.counters["swarm_playing_states_percent"] =
+            100.0 * static_cast<double>(host.Received() / kStateSize) /
+            std::max<size_t>(states_sent, 1);
+        state.counters["swarm_playing_most_behind_s"] =
+            std::chrono::duration<double>(kStateInterval * most_behind).count();
+        state.counters["swarm_playing_room_kept"] = player.IsSeated() && host.IsSeated();
+    }
+}
+BENCHMARK(Swarm)
+    ->Name("swarm")
+    ->Args({64, 1})
+    ->Args({256, 1})
+    ->Args({64 * 1024, 1})
+    ->Args({64, 16})
+    ->Args({256, 16})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
 }  // namespace
+
+/// One process of the swarm: `-relay-swarm=HTTP_PORT,RELAY_PORT,ROOMS,PACKET_MIB`. Opens its rooms,
+/// seats a host and a guest in each, lets the hosts fall silent and floods them. Tells what it
+/// sent, and how many of its guests were dropped, on standard output.
+int RunSwarmProcess(std::string_view argument) {
+    constexpr size_t kMiB = 1024 * 1024;
+    unsigned http_port = 0, relay_port = 0;
+    int rooms = 0, packet_mib = 0;
+    const std::string values(argument.substr(kSwarmArgument.size()));
+    if (std::sscanf(values.c_str(), "%u,%u,%d,%d", &http_port, &relay_port, &rooms, &packet_mib) !=
+            4 ||
+        packet_mib < 1 || packet_mib > 16) {
+        return 2;
+    }
+
+    std::deque<test::WirePeer> hosts, guests;
+    for (int i = 0; i < rooms; ++i) {
+        const auto room = CreateRoom(http_port);
+        if (!room) return 1;
+        hosts.emplace_back(relay_port, relay::Hello{room->room.room_id, room->host_key});
+    }
+    const auto seated = [](const std::deque<test::WirePeer>& peers) {
+        return std::ranges::all_of(peers, &test::WirePeer::IsSeated);
+    };
+    const auto seating_limit = Stopwatch::now() + 10s;
+    while (!seated(hosts) && Stopwatch::now() < seating_limit) {
+        for (test::WirePeer& peer : hosts) peer.Serve();
+    }
+    for (const test::WirePeer& host : hosts) {
+        guests.emplace_back(relay_port, relay::Hello{std::string(host.RoomId())});
+    }
+    while (!seated(guests) && Stopwatch::now() < seating_limit) {
+        for (test::WirePeer& peer : hosts) peer.Serve();
+        for (test::WirePeer& peer : guests) peer.Serve();
+    }
+    if (!seated(guests)) return 1;
+
+    const std::vector<uint8_t> flood(packet_mib * kMiB, 'f');
+    size_t sent = 0;
+    for (const auto end = Stopwatch::now() + kSwarmTime; Stopwatch::now() < end;) {
+        for (test::WirePeer& guest : guests) {  // the hosts are never served again
+            if (!guest.IsGone() && guest.Unacknowledged() < 4 * kMiB) {
+                guest.Send(kHostTransportId, flood);
+                sent += flood.size();
+            }
+            guest.Serve();
+        }
+    }
+    std::printf("sent %zu dropped %zu\n", sent / kMiB,
+                static_cast<size_t>(std::ranges::count_if(guests, &test::WirePeer::IsGone)));
+    return 0;
+}
+
 }  // namespace services

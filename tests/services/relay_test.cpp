@@ -14,6 +14,7 @@
 #include "support/bare_game.h"
 #include "support/relay_peer.h"
 #include "support/services.h"
+#include "support/wire_peer.h"
 
 namespace services {
 namespace {
@@ -361,7 +362,7 @@ TEST(RoomShare, KeepsOneAddressFromTakingEveryRoomAndTellsItWhy) {
 class Backlog : public testing::Test {
 protected:
     static constexpr size_t kMiB = 1024 * 1024;
-    static constexpr size_t kLimit = 8 * kMiB;
+    static constexpr size_t kLimit = 9 * kMiB;
 
     struct Pair {
         test::RelayPeer& host;
@@ -398,11 +399,23 @@ protected:
     bool UntilBacklogOver(size_t bytes) {
         return ServeUntil([&] { return relay.Backlog() > bytes; });
     }
+    /// The host of a room of its own, which speaks ENet's datagrams itself.
+    test::WirePeer& Stranger() {
+        const CreatedRoom room = table.Create({}, "stranger");
+        auto& stranger =
+            strangers.emplace_back(relay.Port(), relay::Hello{room.room.room_id, room.host_key});
+        EXPECT_TRUE(ServeUntil([&] {
+            stranger.Serve();
+            return stranger.IsSeated();
+        }));
+        return stranger;
+    }
 
     RoomTable table;
     const RelayServer relay{table, "127.0.0.1", 0, kLimit};
     std::deque<test::RelayPeer> peers;
     std::vector<test::RelayPeer*> served;
+    std::deque<test::WirePeer> strangers;
 };
 
 TEST_F(Backlog, StaysWithinItsLimitByDroppingThoseThatTheMostWaitsFor) {
@@ -417,7 +430,7 @@ TEST_F(Backlog, StaysWithinItsLimitByDroppingThoseThatTheMostWaitsFor) {
     Flood(small.guest, 2);
     ASSERT_TRUE(UntilBacklogOver(7 * kMiB));
     const size_t before = relay.Backlog();
-    Flood(small.guest, 1);  // which does not fit
+    Flood(small.guest, 1);  // which, while it is passed on, is held twice, and does not fit
     ASSERT_TRUE(ServeUntil([&] { return large.guest.IsGone(); }));
     EXPECT_EQ(large.guest.Refusal(), "The host has left");
     EXPECT_TRUE(small.guest.IsSeated());
@@ -430,6 +443,34 @@ TEST_F(Backlog, StaysWithinItsLimitByDroppingThoseThatTheMostWaitsFor) {
     live.host.Send(1, state);
     EXPECT_TRUE(ServeUntil([&] { return live.host.Received() && live.guest.Received(); }));
     EXPECT_TRUE(live.guest.IsSeated());
+}
+
+TEST_F(Backlog, CountsPacketsBeingPutTogetherAndDropsThoseWhoStartTheMost) {
+    const Pair live = Open();
+    test::WirePeer& few = Stranger();
+    test::WirePeer& many = Stranger();
+    const auto serve_until = [&](const std::function<bool()>& done) {
+        return ServeUntil([&] {
+            for (test::WirePeer& stranger : strangers) stranger.Serve();
+            return done();
+        });
+    };
+
+    // Each packet's first fragment alone makes the relay hold all of it.
+    for (int i = 0; i < 2; ++i) few.Begin(2 * kMiB);
+    ASSERT_TRUE(serve_until([&] { return few.Unacknowledged() == 0; }));
+    EXPECT_GE(relay.Backlog(), 4 * kMiB);
+    for (int i = 0; i < 3; ++i) many.Begin(3 * kMiB);
+    ASSERT_TRUE(serve_until([&] { return many.IsGone(); }));
+    EXPECT_TRUE(few.IsSeated());
+    EXPECT_GE(relay.Backlog(), 4 * kMiB);
+    EXPECT_LT(relay.Backlog(), 5 * kMiB);
+    EXPECT_LE(relay.LargestBacklog(), kLimit + 3 * kMiB);  // by the datagram that began the last
+
+    const std::vector<uint8_t> state(1000, 's');
+    live.guest.Send(kHostTransportId, state);
+    live.host.Send(1, state);
+    EXPECT_TRUE(serve_until([&] { return live.host.Received() && live.guest.Received(); }));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <atomic>
 #include <memory>
 #include <span>
 #include <string>
@@ -27,5 +28,43 @@ ENetPacket* Send(ENetPeer& to, std::span<const uint8_t> bytes, DeliveryMode mode
 void OpenThrottle(ENetPeer& peer);
 
 double SecondsSince(enet_uint32 time);
+
+/// What ENet holds for one party, in bytes, from each allocation to its freeing, on whatever
+/// thread that happens. ENet's packets, its commands and the packets that it puts together from
+/// fragments all count. An account must outlive what is charged to it.
+struct Account {
+    size_t Held() const { return held; }
+
+    std::atomic<size_t> held = 0;
+    Account* whole = nullptr;  ///< Which counts all of this one too.
+};
+
+/// While it lives, what ENet allocates on this thread is charged to `account`, or to nobody.
+class Charge {
+public:
+    explicit Charge(Account* account);
+    ~Charge();
+    Charge(const Charge&) = delete;
+    Charge& operator=(const Charge&) = delete;
+
+private:
+    Account* previous;
+};
+
+/// Who pays for what a host's datagrams make ENet hold.
+class Payers {
+public:
+    /// Called before ENet takes each datagram, with the peer that it comes from, or none for one
+    /// that asks to connect or is not ENet's. Gives the account that is charged for it.
+    virtual Account* Before(ENetPeer* from) = 0;
+
+protected:
+    ~Payers() = default;
+};
+
+/// enet_host_service, charging the work of each datagram that arrives to the one that `payers`
+/// names for it, along with what ENet does after it and before the next one. What it does before
+/// the first is charged to nobody.
+int Service(ENetHost& host, ENetEvent& event, enet_uint32 wait_ms, Payers& payers);
 
 }  // namespace engine::enet

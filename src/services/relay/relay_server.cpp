@@ -22,21 +22,16 @@ constexpr size_t kMaxPeers = 1024;
 constexpr int kSocketBufferSize = 4 * 1024 * 1024;
 constexpr enet_uint32 kIdleWaitMs = 10;
 constexpr std::chrono::milliseconds kSweepInterval{250};
-/// A peer that lets this much wait for it is dropped, so that it cannot fill the relay's memory.
-constexpr size_t kMaxBacklogBytes = 2 * engine::kMaxPacketSize;
-/// What a queued packet costs beyond its bytes: its own records, and for each fragment that it is
-/// sent in one of ENet's commands, with what the allocator keeps beside it.
-constexpr size_t kPacketOverhead = 256;
-constexpr size_t kFragmentOverhead = sizeof(ENetOutgoingCommand) + 16;
-constexpr size_t kFragmentSize = ENET_HOST_DEFAULT_MTU - 64;  // a little less than ENet's
-
-constexpr size_t CostOf(size_t bytes) {
-    return bytes + kPacketOverhead + (bytes / kFragmentSize + 1) * kFragmentOverhead;
-}
+/// A peer for whom ENet holds this much, arrived or waiting to be sent, is dropped, so that it
+/// cannot fill the relay's memory.
+constexpr size_t kMaxHeldBytes = 2 * engine::kMaxPacketSize;
+/// What may have arrived from one peer and not yet been passed on, before ENet takes nothing more
+/// from it: the largest packet being put together from its fragments, and a little beside it.
+constexpr size_t kMaxArrivingBytes = engine::kMaxPacketSize + 1024 * 1024;
 
 }  // namespace
 
-class RelayServer::Pump final : Switchboard::Lines {
+class RelayServer::Pump final : Switchboard::Lines, engine::enet::Payers {
 public:
     using Link = Switchboard::Link;
 
@@ -45,7 +40,8 @@ public:
           switchboard(table, *this),
           backlog_limit(backlog_limit),
           host(enet::OpenHost(&local, kMaxPeers)) {
-        for (Line& line : lines) line.backlog.total = &backlog_total;
+        for (Line& line : lines) line.held.whole = &everyone;
+        host->maximumWaitingData = kMaxArrivingBytes;
         enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferSize);
         enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferSize);
         thread = std::jthread([this, log = engine::LogScope::Current()](std::stop_token stop) {
@@ -61,27 +57,13 @@ public:
     }
 
     uint16_t Port() const { return host->address.port; }
-    size_t Backlog() const { return backlog_total; }
+    size_t Backlog() const { return everyone.Held(); }
     size_t LargestBacklog() const { return largest_backlog; }
 
 private:
-    /// Bytes that wait to be sent to one peer, and to all of them together.
-    struct Waiting {
-        void Add(size_t bytes) {
-            own += bytes;
-            *total += bytes;
-        }
-        void Remove(size_t bytes) {
-            own -= bytes;
-            *total -= bytes;
-        }
-
-        size_t own = 0;
-        std::atomic<size_t>* total = nullptr;
-    };
-
     struct Line {
-        Waiting backlog;
+        /// What ENet holds for the peer: arrived from it, or waiting to be sent to it.
+        enet::Account held;
         bool overflowed = false;
         bool hung_up = false;
         /// Connecting, yet to say hello, or on its way out: none of which may last.
@@ -94,7 +76,7 @@ private:
         // Everything that has arrived is taken before anything is sent, so that packets for one
         // peer share datagrams when the relay is busy.
         ENetEvent event;
-        int found = enet_host_service(host.get(), &event, kIdleWaitMs);
+        int found = enet::Service(*host, event, kIdleWaitMs, *this);
         for (; found > 0; found = enet_host_check_events(host.get(), &event)) Take(event);
 
         const SteadyClock::time_point now = SteadyClock::now();
@@ -136,39 +118,53 @@ private:
 
     void Forget(Link link) {
         switchboard.Drop(link);
-        lines[link] = {.backlog = lines[link].backlog};  // which falls as the packets are freed
+        Line& line = lines[link];  // whose account falls as ENet lets go of what it held
+        line.overflowed = line.hung_up = false;
+        line.seconds_unseated = 0;
     }
 
     void Send(Link to, std::span<const uint8_t> message, engine::DeliveryMode mode) override {
         Line& line = lines[to];
-        line.overflowed = line.overflowed || line.backlog.own > kMaxBacklogBytes;
-        const size_t cost = CostOf(message.size());
-        if (!line.overflowed && backlog_total + cost > backlog_limit) MakeRoom(cost);
-        line.overflowed = line.overflowed || backlog_total + cost > backlog_limit;
+        line.overflowed = line.overflowed || line.held.Held() > kMaxHeldBytes;
+        if (!line.overflowed) MakeRoom(message.size());
+        line.overflowed = line.overflowed || !Fits(message.size());
         if (line.overflowed) return;
-        ENetPacket* packet = enet::Send(Peer(to), message, mode);
-        if (!packet) return;
-        line.backlog.Add(CostOf(packet->dataLength));
-        largest_backlog = std::max<size_t>(largest_backlog, backlog_total);
-        packet->userData = &line.backlog;
-        packet->freeCallback = [](ENetPacket* gone) {
-            static_cast<Waiting*>(gone->userData)->Remove(CostOf(gone->dataLength));
-        };
+        const enet::Charge charge(&line.held);
+        enet::Send(Peer(to), message, mode);
+        largest_backlog = std::max(largest_backlog.load(), everyone.Held());
     }
 
-    /// Drops the peers that the most waits for, until `cost` more fits within the limit. The
-    /// switchboard hears of it at the next sweep.
-    void MakeRoom(size_t cost) {
+    /// Before each datagram: what it makes ENet hold is its sender's. One datagram may take the
+    /// relay past its limit by what it starts, and the next one brings it back.
+    enet::Account* Before(ENetPeer* from) override {
+        largest_backlog = std::max(largest_backlog.load(), everyone.Held());
+        MakeRoom(0);
+        if (!from) return &strangers;
+        const Link link = from->incomingPeerID;
+        if (lines[link].held.Held() > kMaxHeldBytes) Overflow(link);  // and ENet passes it over
+        return &lines[link].held;
+    }
+
+    /// The switchboard hears of it at the next sweep.
+    void Overflow(Link link) {
+        lines[link].overflowed = true;
+        enet_peer_disconnect_now(&Peer(link), 0);  // which frees all that ENet holds for it
+    }
+
+    bool Fits(size_t bytes) const { return everyone.Held() + bytes <= backlog_limit; }
+
+    /// Drops the peers for whom ENet holds the most, until `bytes` more fit within the limit.
+    void MakeRoom(size_t bytes) {
+        if (Fits(bytes)) return;
         std::vector<Link> largest_first;
         for (Link link = 0; link < kMaxPeers; ++link) {
-            if (lines[link].backlog.own > 0) largest_first.push_back(link);
+            if (lines[link].held.Held() > 0) largest_first.push_back(link);
         }
         std::ranges::sort(largest_first, std::greater{},
-                          [this](Link link) { return lines[link].backlog.own; });
+                          [this](Link link) { return lines[link].held.Held(); });
         for (const Link link : largest_first) {
-            if (backlog_total + cost <= backlog_limit) return;
-            lines[link].overflowed = true;
-            enet_peer_disconnect_now(&Peer(link), 0);  // which frees all that waits for it
+            if (Fits(bytes)) return;
+            Overflow(link);
         }
     }
 
@@ -180,9 +176,11 @@ private:
     RoomTable& table;
     Switchboard switchboard;
     const size_t backlog_limit;
-    std::atomic<size_t> backlog_total = 0;
+    enet::Account everyone;
+    /// For connections being opened, and datagrams from nobody that ENet knows.
+    enet::Account strangers{.whole = &everyone};
     std::atomic<size_t> largest_backlog = 0;
-    std::vector<Line> lines{kMaxPeers};  ///< Outlives the host, whose packets point into it.
+    std::vector<Line> lines{kMaxPeers};  ///< Outlives the host, whose blocks are charged to it.
     enet::HostPointer host;
     SteadyClock::time_point last_sweep = SteadyClock::now();
     std::jthread thread;

@@ -13,8 +13,10 @@ class RoomTable;
 /// thread also keeps the table's time.
 class RelayServer {
 public:
-    /// What may wait to be sent to all peers together, in bytes, before those that the most waits
-    /// for are dropped. Each peer has a smaller limit of its own.
+    /// What the relay may hold for all peers together, in bytes, before those for whom it holds the
+    /// most are dropped: what has arrived from them and is not yet passed on, packets being put
+    /// together from their fragments, and what waits to be sent to them. Each peer has a smaller
+    /// limit of its own.
     static constexpr size_t kUsualBacklogLimit = 256 * 1024 * 1024;
 
     /// `address` is an IPv4 address of this machine, or empty for all; port 0 takes a free one.
@@ -24,7 +26,8 @@ public:
     ~RelayServer();
 
     uint16_t Port() const;
-    /// What waits to be sent now, and the most that ever has, in bytes. Any thread may ask.
+    /// What the relay holds for its peers now, and the most that it ever has, in bytes. Any thread
+    /// may ask.
     size_t Backlog() const;
     size_t LargestBacklog() const;
 
