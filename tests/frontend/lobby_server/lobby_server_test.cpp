@@ -1,6 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
 #include "engine/assets/object_template.h"
 #include "engine/multiplayer/udp_transport.h"
 #include "engine/os/files.h"
@@ -483,6 +488,102 @@ TEST_F(Lobby, TheProgramLaunchesAServerThatIsPlayedOnAndQuitsWhenIdle) {
     ASSERT_TRUE(lobby.process.Wait(60));
     EXPECT_EQ(lobby.process.ExitCode(), 0);
     EXPECT_TRUE(engine::FileExists(home / "thistlewake/second.world"));
+}
+
+/// A line of /proc/PID/status such as "VmHWM:", in KiB.
+long StatusKiB(int pid, std::string_view field) {
+    std::ifstream status(engine::Format("/proc/{}/status", pid));
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(field)) return std::stol(line.substr(field.size()));
+    }
+    throw std::runtime_error(engine::Format("no {} for {}", field, pid));
+}
+
+/// Runs `work(0)` to `work(count - 1)`, each on a thread of its own, all at once.
+void AtOnce(int count, const std::function<void(int)>& work) {
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < count; ++i) threads.emplace_back(work, i);
+}
+
+TEST(LobbyProgram, StaysWithinItsMemoryBoundWithAsManyClientsAsItTakes) {
+    const test::TempFolder home;
+    test::Program lobby("thistlewake-lobby", {"-port=0", "-listen=127.0.0.1"}, home);
+    const uint16_t port = lobby.PortAfter("HTTP port ");
+    const long start = StatusKiB(lobby.process.Id(), "VmRSS:");
+    const auto post = [port](const std::string& id, const std::string& path,
+                             const std::string& body, const std::string& from = "") {
+        engine::HttpRequest request{"POST",
+                                    engine::Format("http://127.0.0.1:{}/{}", port, path),
+                                    {{{"Authorization", id}}},
+                                    body};
+        if (!from.empty()) request.headers.Add("X-Forwarded-For", from);
+        return engine::SendHttp(request, 60);
+    };
+    constexpr int kThreads = 8, kClients = 1000, kGames = 10, kSeats = LobbyGame::kMostPlayers;
+    const std::string longest = WideLetters(64);
+
+    // As many clients as it takes by default, with the longest name and character, from eight
+    // threads at once.
+    std::vector<std::string> ids(kClients);
+    AtOnce(kThreads, [&](int thread) {
+        for (int i = thread; i < kClients; i += kThreads) {
+            ids[i] =
+                post("0", "connect", engine::ToJson(LobbyPlayer(LongestName(i), longest))).body;
+        }
+    });
+    for (const std::string& id : ids) ASSERT_TRUE(engine::ParseNumber<uint64_t>(id)) << id;
+    EXPECT_EQ(post("0", "connect", engine::ToJson(LobbyPlayer("one more", ""))).status, 400);
+    // Names of 60 KB, as a stranger sends them, are read and refused.
+    std::atomic<int> refused = 0;
+    AtOnce(kThreads, [&](int) {
+        for (int i = 0; i < 100; ++i) {
+            const auto answer =
+                post("0", "connect", engine::ToJson(LobbyPlayer(std::string(60'000, 'n'), "")));
+            refused += answer.status == 400;
+        }
+    });
+    EXPECT_EQ(refused, kThreads * 100);
+
+    // As many games as it takes by default, each from an address of its own, with every seat
+    // taken, every text at its longest and a full chat.
+    CreateGameData data(longest, WideLetters(50), longest, longest);
+    data.host_ip = data.join_code = longest;
+    AtOnce(kGames, [&](int game) {
+        const std::string host = ids[game * kSeats];
+        const auto made = engine::FromJson<GameRefresh>(
+            post(host, "create", engine::ToJson(data), engine::Format("10.0.0.{}", game)).body);
+        if (!made || !made->valid) return;
+        for (int seat = 1; seat < kSeats; ++seat)
+            post(ids[game * kSeats + seat], "join", made->game->game_id);
+        for (size_t chat = 0; chat < LobbyGame::kMaxChats; ++chat) {
+            post(host, "chat", engine::ToJson(ChatMsg("", WideLetters(64, chat))));
+        }
+    });
+    const auto games =
+        engine::FromJson<LobbyGameList>(post(ids[0], "refresh_list", "").body).value();
+    ASSERT_EQ(games.data.size(), size_t{kGames});
+    for (const auto& game : games.data) {
+        EXPECT_EQ(game->players.size(), size_t{kSeats});
+        EXPECT_EQ(game->chats.size(), LobbyGame::kMaxChats);
+    }
+
+    // Everyone asks for the whole list, eight at a time.
+    std::atomic<size_t> longest_answer = 0;
+    AtOnce(kThreads, [&](int thread) {
+        for (int i = thread; i < kClients; i += kThreads) {
+            const size_t size = post(ids[i], "refresh_list", "").body.size();
+            if (size > longest_answer) longest_answer = size;
+        }
+    });
+
+    const long peak = StatusKiB(lobby.process.Id(), "VmHWM:");
+    const long now = StatusKiB(lobby.process.Id(), "VmRSS:");
+    std::cout << engine::Format(
+        "lobby memory: {} KiB at start, peak {} KiB, now {} KiB; the "
+        "longest list {} bytes\n",
+        start, peak, now, longest_answer.load());
+    EXPECT_LT(peak - start, 16 * 1024) << "the bound that the lobby's documents state";
+    EXPECT_LT(longest_answer, size_t{kGames} * 20 * 1024);
 }
 
 }  // namespace
