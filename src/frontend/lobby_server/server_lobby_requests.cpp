@@ -155,8 +155,7 @@ void ServerLobby::ReceiveCreate(WebContext& context) {
     const Game game = CreateGame(settings.lobby_game_type, *data);
     if (!game && settings.lobby_game_type == ServerType::DedicatedServer) {
         return context.SendError(
-            "Every game port of this lobby is in use. Try again once a game "
-            "has ended.");
+            "Every game port of this lobby is in use. Try again once a game has ended.");
     }
     if (game) game_sources[game->game_id] = source;
     AddPlayerGame(host, game);
@@ -166,13 +165,14 @@ void ServerLobby::ReceiveCreate(WebContext& context) {
 void ServerLobby::ReceiveJoin(WebContext& context) {
     const Player player = Requester(context);
     const Game game = NamedGame(context);
+    const bool moves = game && !game->HasPlayer(player->client_id);
     std::string why = WhyNameTaken(player, game);
-    if (why.empty() && game && !game->HasPlayer(player->client_id) && IsPlayed(SeatOf(player))) {
+    if (why.empty() && moves && IsPlayed(SeatOf(player))) {
         why = "Your game is being played. Join another once it has ended.";
     }
     if (!why.empty()) return context.SendError(why);
     if (CanJoinGame(player, game)) {
-        if (!game->HasPlayer(player->client_id)) LeaveSeat(player);
+        if (moves) LeaveSeat(player);
         Touch(player);
         Touch(game);
         AddPlayerGame(player, game);
@@ -202,12 +202,11 @@ void ServerLobby::ReceiveStart(WebContext& context) {
 void ServerLobby::ReceiveChat(WebContext& context) {
     const Player player = Requester(context);
     const Game game = SeatOf(player);
-    const auto chat = engine::FromJson<ChatMsg>(context.data);
-    if (chat) {
+    if (const auto chat = engine::FromJson<ChatMsg>(context.data)) {
         const std::string why = WhyTooLong("A chat line", chat->text);
         if (!why.empty()) return context.SendError(why);
+        if (game) game->AddChat({player->username, chat->text});  // whatever name it claims
     }
-    if (chat && game) game->AddChat({player->username, chat->text});  // whatever name it claims
     SendGame(context, game);
 }
 
