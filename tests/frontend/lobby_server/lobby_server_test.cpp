@@ -568,22 +568,25 @@ TEST(LobbyProgram, StaysWithinItsMemoryBoundWithAsManyClientsAsItTakes) {
     }
 
     // Everyone asks for the whole list, eight at a time.
-    std::atomic<size_t> longest_answer = 0;
+    std::vector<size_t> longest_answers(kThreads);
     AtOnce(kThreads, [&](int thread) {
         for (int i = thread; i < kClients; i += kThreads) {
             const size_t size = post(ids[i], "refresh_list", "").body.size();
-            if (size > longest_answer) longest_answer = size;
+            longest_answers[thread] = std::max(longest_answers[thread], size);
         }
     });
+    const size_t longest_answer = std::ranges::max(longest_answers);
 
     const long peak = StatusKiB(lobby.process.Id(), "VmHWM:");
     const long now = StatusKiB(lobby.process.Id(), "VmRSS:");
-    std::cout << engine::Format(
-        "lobby memory: {} KiB at start, peak {} KiB, now {} KiB; the "
-        "longest list {} bytes\n",
-        start, peak, now, longest_answer.load());
-    EXPECT_LT(peak - start, 16 * 1024) << "the bound that the lobby's documents state";
+    std::cout << engine::Format("lobby memory: {} KiB at start, peak {} KiB, now {} KiB\n", start,
+                                peak, now)
+              << engine::Format("the longest list of games: {} bytes\n", longest_answer);
     EXPECT_LT(longest_answer, size_t{kGames} * 20 * 1024);
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "The address sanitizer's shadow and quarantine are not the lobby's memory";
+#endif
+    EXPECT_LT(peak - start, 16 * 1024) << "the bound that the lobby's documents state";
 }
 
 }  // namespace
