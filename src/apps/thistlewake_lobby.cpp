@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
             {"-type=dedicated|relay", "the kind of game that players create (relay)"},
             {"-url=ADDRESS", "where players reach the dedicated servers (127.0.0.1)"},
             {"-game-ports=MIN-MAX", "the UDP ports of the dedicated servers (7700-7799)"},
+            {"-most-clients=N", "how many clients the lobby knows at once (1000)"},
+            {"-games-per-address=N", "how many games one address may have open at once (2)"},
             {"-debug", "log what the dedicated servers print"},
         }};
     return engine::RunProgram(info, argc, argv, Serve);

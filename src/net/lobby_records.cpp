@@ -14,11 +14,13 @@ std::shared_ptr<LobbyPlayer> FindBy(const Players& players, Key LobbyPlayer::*fi
     return nullptr;
 }
 
+/// The record is shared with the lobby's table, so it keeps naming a game that it is still in.
 template <class Key>
-void RemoveBy(Players& players, Key LobbyPlayer::*field, const Key& key) {
+void RemoveBy(Players& players, Key LobbyPlayer::*field, const Key& key,
+              const std::string& game_id) {
     std::erase_if(players, [&](const auto& player) {
         if ((*player).*field != key) return false;
-        player->game_id.clear();
+        if (player->game_id == game_id) player->game_id.clear();
         return true;
     });
 }
@@ -86,11 +88,11 @@ void LobbyGame::AddPlayer(std::shared_ptr<LobbyPlayer> player) {
 }
 
 void LobbyGame::RemovePlayer(uint64_t client_id) {
-    RemoveBy(players, &LobbyPlayer::client_id, client_id);
+    RemoveBy(players, &LobbyPlayer::client_id, client_id, game_id);
 }
 
 void LobbyGame::RemovePlayer(std::string username) {
-    RemoveBy(players, &LobbyPlayer::username, username);
+    RemoveBy(players, &LobbyPlayer::username, username, game_id);
 }
 
 void LobbyGame::AddChat(ChatMsg chat) {

@@ -42,6 +42,7 @@ struct ChatMsg {
 struct LobbyGame {
     static constexpr std::string_view kTypeName = "Tarnwire.LobbyGame";
     static constexpr size_t kMaxChats = 20;
+    static constexpr int kMostPlayers = 8;
 
     LobbyGame() = default;
     LobbyGame(ServerType type, std::string uid) : type(type), game_id(std::move(uid)) {}
@@ -75,7 +76,7 @@ struct LobbyGame {
     std::string join_code;
     std::vector<ChatMsg> chats;                         ///< Oldest first.
     std::vector<std::shared_ptr<LobbyPlayer>> players;  ///< The first is the host.
-    int players_max = 8;
+    int players_max = kMostPlayers;
     uint32_t player_count = 0;  ///< Only a relay room reports it.
 };
 
@@ -110,7 +111,7 @@ struct CreateGameData {
     std::string savefile;
     std::string host_ip;
     std::string join_code;
-    int players_max = 8;
+    int players_max = LobbyGame::kMostPlayers;
 };
 
 }  // namespace Tarnwire

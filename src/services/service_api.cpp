@@ -1,9 +1,5 @@
 #include "services/service_api.h"
 
-#include <arpa/inet.h>
-
-#include <algorithm>
-
 #include "engine/os/http_server.h"
 
 namespace services {
@@ -17,23 +13,6 @@ constexpr size_t kUsualBodyLimit = engine::HttpServerOptions::kUsualBodyLimit;
 
 std::optional<Credentials> CredentialsOf(const HttpRequest& request) {
     return Credentials::FromHeader(request.headers.Find("Authorization").value_or(""));
-}
-
-/// Whom a request counts against: its address, or the one that a proxy on this machine names. One
-/// party commonly holds a whole /64 of IPv6 addresses.
-std::string SourceOf(const HttpRequest& request) {
-    std::string address = request.remote_address;
-    const auto forwarded = request.headers.Find("X-Forwarded-For");
-    if (forwarded && (address.starts_with("127.") || address == "::1")) {
-        // Each proxy adds the address that it was reached from.
-        address = engine::Trim(std::string_view(*forwarded).substr(forwarded->rfind(',') + 1));
-    }
-    in6_addr v6{};
-    if (inet_pton(AF_INET6, address.c_str(), &v6) != 1) return address;
-    std::fill(v6.s6_addr + 8, v6.s6_addr + 16, 0);
-    char prefix[INET6_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET6, &v6, prefix, sizeof prefix);
-    return std::string(prefix) + "/64";
 }
 
 }  // namespace
@@ -52,8 +31,7 @@ size_t ServiceApi::BodyLimit(const HttpRequest& head) const {
 
 void ServiceApi::AddRooms() {
     routes.Add(room_paths::kCreate, [this](const HttpRequest& request) {
-        return ToJson(
-            rooms.Create(ReadRequest<CreateRoomRequest>(request.body), SourceOf(request)));
+        return ToJson(rooms.Create(ReadRequest<CreateRoomRequest>(request.body), request.Source()));
     });
     routes.Add(room_paths::kList, [this](const HttpRequest& request) {
         return ToJson(rooms.List(ReadRequest<ListRoomsRequest>(request.body)));
@@ -71,9 +49,8 @@ void ServiceApi::AddAllocations() {
     routes.Add(room_paths::kAllocate, [this](const HttpRequest& request) {
         UserOf(request);
         const int max_players = ReadRequest<CreateRoomRequest>(request.body).max_players;
-        return ToJson(
-            rooms.Create({.max_players = max_players, .visibility = RoomVisibility::Private},
-                         SourceOf(request)));
+        return ToJson(rooms.Create(
+            {.max_players = max_players, .visibility = RoomVisibility::Private}, request.Source()));
     });
     routes.Add(room_paths::kJoinAllocation, [this](const HttpRequest& request) {
         UserOf(request);

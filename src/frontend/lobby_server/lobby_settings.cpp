@@ -8,6 +8,9 @@
 namespace Tarnwire {
 namespace {
 
+/// Far above what a lobby's memory is meant for, but still a number that a typo gets refused by.
+constexpr long long kMostClientsAllowed = 1'000'000;
+
 ServerType ReadType(const std::string& text) {
     if (text == "dedicated") return ServerType::DedicatedServer;
     if (text == "relay") return ServerType::RelayServer;
@@ -31,10 +34,15 @@ struct Overridden {
         if (const auto type = line.Text("type")) data.lobby_game_type = ReadType(*type);
         if (const auto range = line.Text("game-ports")) ReadPortRange(*range, data);
         listen = line.Text("listen").value_or("");
+        bounds.most_clients =
+            line.Number("most-clients", 1, kMostClientsAllowed).value_or(bounds.most_clients);
+        bounds.games_per_address = line.Number("games-per-address", 1, kMostClientsAllowed)
+                                       .value_or(bounds.games_per_address);
     }
 
     NetworkData data = engine::Load<NetworkData>("data/network");
     std::string listen;
+    LobbyBounds bounds;
 };
 
 }  // namespace
@@ -45,6 +53,10 @@ const NetworkData& LobbySettings() {
 
 const std::string& LobbyListenAddress() {
     return engine::Local<Overridden>().listen;
+}
+
+const LobbyBounds& GetLobbyBounds() {
+    return engine::Local<Overridden>().bounds;
 }
 
 }  // namespace Tarnwire

@@ -125,6 +125,7 @@ void ServerLobby::RemoveGame(const std::string& game_id) {
     if (!game) return;
     used_ports.erase(game->server_port);
     games_list.Remove(game_id);
+    game_sources.Remove(game_id);
 }
 
 void ServerLobby::EndGamesHostedBy(const Player& host) {
@@ -142,9 +143,17 @@ void ServerLobby::EndGamesHostedBy(const Player& host) {
     }
 }
 
+void ServerLobby::LeaveSeat(const Player& player) {
+    if (const Game seat = SeatOf(player)) RemovePlayerGame(player, seat);
+}
+
+ServerLobby::Game ServerLobby::SeatOf(const Player& player) const {
+    const Game game = player ? GetGame(player->game_id) : nullptr;
+    return game && game->HasPlayer(player->client_id) ? game : nullptr;
+}
+
 bool ServerLobby::CanJoinGame(const Player& player, const Game& game) {
     if (!player || !game || game->state == RoomState::Ended) return false;
-    if (!WhyNameTaken(player, game).empty()) return false;
     return game->HasPlayer(player->client_id) || std::ssize(game->players) < game->players_max;
 }
 
@@ -155,26 +164,40 @@ std::string ServerLobby::WhyNameTaken(const Player& player, const Game& game) {
     return engine::Format("Someone else in this game is called \"{}\".", player->username);
 }
 
-std::string ServerLobby::WhyNotCreate(const Player& host, ServerType type,
-                                      const CreateGameData& data) const {
-    const auto is_hosts = [&](const Game& game) { return host && game->IsHost(host->client_id); };
-    for (const auto& [id, game] : games_list) {
-        if (is_hosts(game) && game->state == RoomState::Playing) {
-            return "Your game is being played. Create another once it has ended.";
-        }
+std::string ServerLobby::WhyNotCreate(const Player& host, const std::string& source,
+                                      ServerType type, const CreateGameData& data) const {
+    if (const Game seat = SeatOf(host); seat && seat->state == RoomState::Playing) {
+        return "Your game is being played. Create another once it has ended.";
     }
+    // The host's own waiting games go, and their worlds and places with them.
+    const auto stays = [&](const Game& game) {
+        return !game->IsHost(host->client_id) || game->state != RoomState::Waiting;
+    };
     // Only a dedicated game's world is kept here; the others play the host's own. Without a name
     // the server makes one up.
-    if (type != ServerType::DedicatedServer || data.savefile.empty()) return {};
-    if (std::string why = Thistlewake::SaveSystem::WhyNotAWorldName(data.savefile); !why.empty())
-        return why;
-    for (const auto& [id, game] : games_list) {
-        // The host's own waiting game goes, and its world with it.
-        const bool goes = is_hosts(game) && game->state == RoomState::Waiting;
-        if (game->save == data.savefile && game->type == type && !goes) {
-            return engine::Format("The world \"{}\" is open in another game of this lobby.",
-                                  data.savefile);
+    if (type == ServerType::DedicatedServer && !data.savefile.empty()) {
+        std::string why = Thistlewake::SaveSystem::WhyNotAWorldName(data.savefile);
+        if (!why.empty()) return why;
+        for (const auto& [id, game] : games_list) {
+            if (game->save == data.savefile && game->type == type && stays(game)) {
+                return engine::Format("The world \"{}\" is open in another game of this lobby.",
+                                      data.savefile);
+            }
         }
+    }
+    int staying = 0, from_source = 0;
+    for (const auto& [id, game] : games_list) {
+        if (!stays(game)) continue;
+        ++staying;
+        if (game_sources.Get(id) == source) ++from_source;
+    }
+    if (from_source >= GetLobbyBounds().games_per_address) {
+        return engine::Format(
+            "Your address has {} games open already, as many as one address may have.",
+            from_source);
+    }
+    if (staying >= LobbySettings().lobby_max_rooms) {
+        return "The lobby has as many games as it can hold. Try again once one has ended.";
     }
     return {};
 }

@@ -44,18 +44,21 @@ public:
     Game GetGame(const std::string& game_id) const { return games_list.Get(game_id); }
     void OnServerEnd(const std::string& game_id) { RemoveGame(game_id); }
 
-    /// A seat is its client id's: nobody joins under a name that someone else in the game has.
     static bool CanJoinGame(const Player& player, const Game& game);
-    /// Why `player` cannot join `game` under its name, or empty when it can.
+    /// Why `player` cannot join `game` under its name, or empty when it can. A seat is its client
+    /// id's: nobody joins under a name that someone else in the game has.
     static std::string WhyNameTaken(const Player& player, const Game& game);
+    /// The one game that lists `player`, or none: whoever joins or creates a game leaves its seat.
+    Game SeatOf(const Player& player) const;
     static bool CanStartGame(uint64_t client_id, const Game& game);
     static void AddPlayerGame(const Player& player, const Game& game);
     /// A game that its last player leaves is removed.
     void RemovePlayerGame(const Player& player, const Game& game);
     void RemovePlayerAllGames(const std::string& client_id);
-    /// Why the game that `data` asks for cannot be created for `host` (which may be none), or
-    /// empty when it can.
-    std::string WhyNotCreate(const Player& host, ServerType type, const CreateGameData& data) const;
+    /// Why the game that `data` asks for cannot be created for `host`, on behalf of `source` (see
+    /// `engine::HttpRequest::Source`), or empty when it can.
+    std::string WhyNotCreate(const Player& host, const std::string& source, ServerType type,
+                             const CreateGameData& data) const;
 
     static uint16_t GamePortMin();
     static uint16_t GamePortMax();
@@ -72,6 +75,8 @@ private:
     /// A client holds one game at a time: the waiting games that `host` created go when it
     /// creates another.
     void EndGamesHostedBy(const Player& host);
+    /// The player leaves the game that it sits in.
+    void LeaveSeat(const Player& player);
     void Touch(const auto& player_or_game) const {
         if (player_or_game) player_or_game->last_update = server_tick;
     }
@@ -95,6 +100,8 @@ private:
 
     engine::OrderedMap<std::string, Player> player_list;
     engine::OrderedMap<std::string, Game> games_list;
+    /// Whom each game counts against, by game id.
+    engine::OrderedMap<std::string, std::string> game_sources;
     std::set<uint16_t> used_ports;
     uint64_t server_tick = 0;
     float timer = 0;

@@ -1,12 +1,47 @@
 #include <algorithm>
+#include <span>
 
+#include "core/save/save_system.h"
 #include "frontend/lobby_server/lobby_settings.h"
 #include "frontend/lobby_server/server_lobby.h"
+#include "frontend/network/player_name.h"
 #include "net/web/web_server.h"
 
 // The lobby's nine paths.
 namespace Tarnwire {
 namespace {
+
+/// What a text field of the game takes, unless it says otherwise. Every text that a client sends is
+/// kept as long as its client or game, so each has a bound.
+constexpr size_t kLongestText = 64;
+
+std::string WhyTooLong(std::string_view what, std::string_view text) {
+    if (engine::ToUtf32(text).size() <= kLongestText) return "";
+    return engine::Format("{} can be at most {} characters long.", what, kLongestText);
+}
+
+std::string WhyNotAPlayer(const LobbyPlayer& player) {
+    if (std::string why = Thistlewake::WhyNotAPlayerName(player.username); !why.empty()) return why;
+    return WhyTooLong("A character's id", player.character);
+}
+
+std::string WhyNotAGame(const CreateGameData& data) {
+    if (data.players_max < 1 || data.players_max > LobbyGame::kMostPlayers) {
+        return engine::Format("A game takes from 1 to {} players.", LobbyGame::kMostPlayers);
+    }
+    if (data.savefile.size() > Thistlewake::SaveSystem::kMaxWorldNameBytes) {
+        return Thistlewake::SaveSystem::WhyNotAWorldName(data.savefile);
+    }
+    const std::pair<const char*, const std::string&> texts[] = {
+        {"A title", data.title},         {"A nickname", data.nickName},
+        {"A scene's name", data.scene},  {"An address", data.host_ip},
+        {"A join code", data.join_code},
+    };
+    for (const auto& [what, text] : texts) {
+        if (std::string why = WhyTooLong(what, text); !why.empty()) return why;
+    }
+    return "";
+}
 
 /// These names become arguments of a game server, and one of them the name of its file.
 bool IsSafeName(const std::string& name) {
@@ -27,6 +62,10 @@ ServerLobby::Game AsSeenBy(uint64_t reader, const ServerLobby::Game& game) {
     return seen;
 }
 
+bool IsPlayed(const ServerLobby::Game& game) {
+    return game && game->state == RoomState::Playing;
+}
+
 void SendGame(WebContext& context, const ServerLobby::Game& game) {
     context.SendResponse(GameRefresh(AsSeenBy(context.GetClientID(), game)));
 }
@@ -38,6 +77,7 @@ struct ServerLobby::Route {
     void (ServerLobby::*handler)(WebContext&);
 };
 
+// Every path but the first takes a client that the lobby knows.
 const ServerLobby::Route ServerLobby::kRoutes[] = {
     {"connect", &ServerLobby::ReceiveConnect}, {"refresh_list", &ServerLobby::ReceiveRefreshList},
     {"refresh", &ServerLobby::ReceiveRefresh}, {"create", &ServerLobby::ReceiveCreate},
@@ -47,8 +87,14 @@ const ServerLobby::Route ServerLobby::kRoutes[] = {
 };
 
 void ServerLobby::RegisterRequests(WebServer& server) {
-    for (const Route& route : kRoutes) {
-        server.RegisterRequest(route.path, std::bind_front(route.handler, this));
+    server.RegisterRequest(kRoutes[0].path, std::bind_front(kRoutes[0].handler, this));
+    for (const Route& route : std::span(kRoutes).subspan(1)) {
+        server.RegisterRequest(route.path, [this, handler = route.handler](WebContext& context) {
+            if (!Requester(context)) {
+                return context.SendError("The lobby does not know this client. Connect first.");
+            }
+            (this->*handler)(context);
+        });
     }
 }
 
@@ -67,7 +113,13 @@ ServerLobby::Game ServerLobby::NamedGame(const WebContext& context) const {
 void ServerLobby::ReceiveConnect(WebContext& context) {
     const auto player = engine::FromJson<LobbyPlayer>(context.data);
     if (!player) return context.SendError("The player cannot be read");
-    const uint64_t client_id = CreatePlayer(std::make_shared<LobbyPlayer>(*player));
+    if (std::string why = WhyNotAPlayer(*player); !why.empty()) return context.SendError(why);
+    if (std::ssize(player_list) >= GetLobbyBounds().most_clients) {
+        return context.SendError(
+            "The lobby has as many clients as it can hold. Try again in a minute.");
+    }
+    const uint64_t client_id =
+        CreatePlayer(std::make_shared<LobbyPlayer>(player->username, player->character));
     RemovePlayerAllGames(std::to_string(client_id));
     context.SendResponse(client_id);
 }
@@ -94,11 +146,18 @@ void ServerLobby::ReceiveCreate(WebContext& context) {
     if (!data || !IsSafeName(data->scene) || !IsSafeName(data->savefile)) {
         return SendGame(context, nullptr);
     }
-    const std::string why = WhyNotCreate(host, settings.lobby_game_type, *data);
+    const std::string source = context.http->request.Source();
+    std::string why = WhyNotAGame(*data);
+    if (why.empty()) why = WhyNotCreate(host, source, settings.lobby_game_type, *data);
     if (!why.empty()) return context.SendError(why);
     EndGamesHostedBy(host);
-    const bool has_room = std::ssize(games_list) < settings.lobby_max_rooms;
-    const Game game = has_room ? CreateGame(settings.lobby_game_type, *data) : nullptr;
+    LeaveSeat(host);
+    const Game game = CreateGame(settings.lobby_game_type, *data);
+    if (!game && settings.lobby_game_type == ServerType::DedicatedServer) {
+        return context.SendError(
+            "Every game port of this lobby is in use. Try again once a game has ended.");
+    }
+    if (game) game_sources[game->game_id] = source;
     AddPlayerGame(host, game);
     SendGame(context, game);
 }
@@ -106,9 +165,14 @@ void ServerLobby::ReceiveCreate(WebContext& context) {
 void ServerLobby::ReceiveJoin(WebContext& context) {
     const Player player = Requester(context);
     const Game game = NamedGame(context);
-    const std::string why = WhyNameTaken(player, game);
+    const bool moves = game && !game->HasPlayer(player->client_id);
+    std::string why = WhyNameTaken(player, game);
+    if (why.empty() && moves && IsPlayed(SeatOf(player))) {
+        why = "Your game is being played. Join another once it has ended.";
+    }
     if (!why.empty()) return context.SendError(why);
     if (CanJoinGame(player, game)) {
+        if (moves) LeaveSeat(player);
         Touch(player);
         Touch(game);
         AddPlayerGame(player, game);
@@ -117,8 +181,11 @@ void ServerLobby::ReceiveJoin(WebContext& context) {
 }
 
 void ServerLobby::ReceiveQuit(WebContext& context) {
+    const Player player = Requester(context);
     const Game game = NamedGame(context);
-    if (game && game->state == RoomState::Waiting) RemovePlayerGame(Requester(context), game);
+    if (game && game->state == RoomState::Waiting && game->HasPlayer(player->client_id)) {
+        RemovePlayerGame(player, game);
+    }
     SendGame(context, game);
 }
 
@@ -134,19 +201,19 @@ void ServerLobby::ReceiveStart(WebContext& context) {
 
 void ServerLobby::ReceiveChat(WebContext& context) {
     const Player player = Requester(context);
-    const Game game = player ? GetGame(player->game_id) : nullptr;
-    const auto chat = engine::FromJson<ChatMsg>(context.data);
-    if (chat && game && game->HasPlayer(player->client_id)) {
-        game->AddChat({player->username, chat->text});  // whatever name the message claims
+    const Game game = SeatOf(player);
+    if (const auto chat = engine::FromJson<ChatMsg>(context.data)) {
+        const std::string why = WhyTooLong("A chat line", chat->text);
+        if (!why.empty()) return context.SendError(why);
+        if (game) game->AddChat({player->username, chat->text});  // whatever name it claims
     }
     SendGame(context, game);
 }
 
 void ServerLobby::ReceiveKeep(WebContext& context) {
-    if (const Player player = Requester(context)) {
-        Touch(player);
-        Touch(GetGame(player->game_id));
-    }
+    const Player player = Requester(context);
+    Touch(player);
+    Touch(GetGame(player->game_id));
     context.SendResponse();
 }
 

@@ -1,6 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
 #include "engine/assets/object_template.h"
 #include "engine/multiplayer/udp_transport.h"
 #include "engine/os/files.h"
@@ -22,11 +27,27 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
+/// `count` letters that take four bytes each in UTF-8, the most that a character takes: from the
+/// `first` of 52 on, so that texts can differ.
+std::string WideLetters(size_t count, size_t first = 0) {
+    std::u32string letters;
+    for (size_t i = 0; i < count; ++i)
+        letters += static_cast<char32_t>(U'\U0001D400' + (first + i) % 52);
+    return engine::ToUtf8(letters);
+}
+
+/// As long as a name can be, and different for each `number` below 52 * 52.
+std::string LongestName(size_t number) {
+    return WideLetters(22) + WideLetters(1, number / 52) + WideLetters(1, number % 52);
+}
+
 /// Speaks plain HTTP to a lobby, in this process or in another.
 class Lobby : public testing::Test {
 protected:
-    test::Device& Open(const std::string& settings = "", const std::string& type = "dedicated") {
-        test::Device& device = devices.Add({"-port=0", "-type=" + type});
+    test::Device& Open(const std::string& settings = "", const std::string& type = "dedicated",
+                       std::vector<std::string> options = {}) {
+        options.insert(options.end(), {"-port=0", "-type=" + type});
+        test::Device& device = devices.Add(std::move(options));
         device.WriteAsset("data/network", R"({"class": "NetworkData")" + settings + "}");
         device.log->AllowErrors("Game Server can't be found");
         engine::Scene::Current().LoadNow("ServerLobby");
@@ -35,12 +56,14 @@ protected:
         return device;
     }
 
+    /// From `from` when it is given, as a proxy on this machine would say.
     engine::HttpResponse Post(const std::string& id, const std::string& path,
-                              const std::string& body) {
-        const engine::HttpRequest request{"POST",
-                                          engine::Format("http://127.0.0.1:{}/{}", port, path),
-                                          {{{"Authorization", id}}},
-                                          body};
+                              const std::string& body, const std::string& from = "") {
+        engine::HttpRequest request{"POST",
+                                    engine::Format("http://127.0.0.1:{}/{}", port, path),
+                                    {{{"Authorization", id}}},
+                                    body};
+        if (!from.empty()) request.headers.Add("X-Forwarded-For", from);
         // The frames are short meanwhile, so that a slow machine does not age the lobby.
         const auto answer =
             engine::RunOnWorker([request] { return engine::SendHttp(request, 60); });
@@ -65,6 +88,11 @@ protected:
         const engine::HttpResponse response = Post(id, path, body);
         EXPECT_EQ(response.status, 400) << path << " " << body;
         return response.body;
+    }
+
+    /// The games that `id` sees listed.
+    std::vector<std::shared_ptr<LobbyGame>> Games(const std::string& id) {
+        return engine::FromJson<LobbyGameList>(Post(id, "refresh_list", "").body).value().data;
     }
 
     static std::vector<std::string> Names(const ServerLobby::Game& game) {
@@ -97,9 +125,7 @@ TEST_F(Lobby, PlayersJoinChatAndQuitWithoutLearningEachOthersIds) {
     EXPECT_EQ(chats.front().text, "1");
     EXPECT_EQ(chats.back().username, "bob");
 
-    for (const std::string& not_host : {bob, std::string("0")}) {
-        EXPECT_EQ(Ask(not_host, "start", id)->state, RoomState::Waiting);
-    }
+    EXPECT_EQ(Ask(bob, "start", id)->state, RoomState::Waiting);
     EXPECT_THAT(Names(Ask(ann, "quit", id)), ElementsAre("bob"));
     EXPECT_TRUE(Ask(bob, "quit", id));
     EXPECT_FALSE(Ask(bob, "refresh", id));
@@ -158,7 +184,9 @@ TEST_F(Lobby, AClientHoldsOneGameAndAWorldIsInOneGame) {
 }
 
 TEST_F(Lobby, RefusesWhatIsUnreadableUnsafeOrOneTooMany) {
-    Open(R"(, "game_port_min": 65534, "game_port_max": 65535)");
+    // Every client here comes from this machine.
+    Open(R"(, "game_port_min": 65534, "game_port_max": 65535)", "dedicated",
+         {"-games-per-address=3"});
     EXPECT_EQ(Post("0", "connect", "nonsense").status, 400);
     const std::string ann = Connect("ann");
     for (const char* bad :
@@ -169,7 +197,8 @@ TEST_F(Lobby, RefusesWhatIsUnreadableUnsafeOrOneTooMany) {
     const auto first = Create(ann);
     EXPECT_EQ(first->server_port, 65534);
     EXPECT_EQ(Create(Connect("bob"))->server_port, 65535);
-    EXPECT_FALSE(Create(Connect("cy")));
+    EXPECT_EQ(Refusal(Connect("cy"), "create", "{}"),
+              "Every game port of this lobby is in use. Try again once a game has ended.");
     Ask(ann, "quit", first->game_id);
     EXPECT_EQ(Create(ann)->server_port, 65534);
 
@@ -178,7 +207,175 @@ TEST_F(Lobby, RefusesWhatIsUnreadableUnsafeOrOneTooMany) {
     EXPECT_FALSE(Create(dee));
     // A relay game plays the host's own world, which is not the lobby's to judge.
     EXPECT_EQ(Create(dee, R"({"host_ip": "10.0.0.5", "savefile": " "})")->server_url, "10.0.0.5");
-    EXPECT_FALSE(Create(Connect("eve"), R"({"host_ip": "10.0.0.6"})"));
+    EXPECT_EQ(Refusal(Connect("eve"), "create", R"({"host_ip": "10.0.0.6"})"),
+              "The lobby has as many games as it can hold. Try again once one has ended.");
+}
+
+TEST_F(Lobby, RefusesEveryTextOverItsBoundWithTheReason) {
+    Open("", "relay");
+    const ServerLobby& lobby = *ServerLobby::Get();
+    const struct {
+        LobbyPlayer player;
+        std::string reason;
+    } players[] = {
+        {{std::string(25, 'a'), ""}, "A name can be at most 24 characters long."},
+        {{std::string(60'000, 'a'), ""}, "A name can be at most 24 characters long."},
+        {{"Ann\u200B", ""}, "A name cannot hold invisible or control characters."},
+        {{" Ann", ""}, "A name cannot begin or end with a space."},
+        {{"", ""}, "A name cannot be blank."},
+        {{"Ann", std::string(65, 'c')}, "A character's id can be at most 64 characters long."},
+    };
+    for (const auto& [player, reason] : players) {
+        EXPECT_EQ(Refusal("0", "connect", engine::ToJson(player)), reason) << player.username;
+    }
+    const std::string ann = Connect(LongestName(0));
+    ASSERT_TRUE(lobby.GetPlayer(ann));
+    EXPECT_EQ(lobby.GetPlayer(ann)->username, LongestName(0));
+
+    const auto game = [](auto change) {
+        CreateGameData data;
+        data.host_ip = "10.0.0.5";
+        change(data);
+        return engine::ToJson(data);
+    };
+    const std::string over = std::string(65, 't');
+    const struct {
+        std::string body, reason;
+    } games[] = {
+        {game([](auto& data) { data.players_max = 0; }), "A game takes from 1 to 8 players."},
+        {game([](auto& data) { data.players_max = 9; }), "A game takes from 1 to 8 players."},
+        {game([](auto& data) { data.players_max = 100'000; }), "A game takes from 1 to 8 players."},
+        {game([&](auto& data) { data.title = over; }),
+         "A title can be at most 64 characters long."},
+        {game([&](auto& data) { data.nickName = over; }),
+         "A nickname can be at most 64 characters long."},
+        {game([&](auto& data) { data.scene = over; }),
+         "A scene's name can be at most 64 characters long."},
+        {game([&](auto& data) { data.host_ip = over; }),
+         "An address can be at most 64 characters long."},
+        {game([&](auto& data) { data.join_code = over; }),
+         "A join code can be at most 64 characters long."},
+        {game([](auto& data) { data.savefile = std::string(201, 'w'); }),
+         "A world's name can be at most 200 characters long."},
+    };
+    for (const auto& [body, reason] : games) EXPECT_EQ(Refusal(ann, "create", body), reason);
+    EXPECT_THAT(Games(ann), testing::IsEmpty());
+
+    const std::string longest = WideLetters(64);
+    const auto made = Create(ann, game([&](CreateGameData& data) {
+                                 data = CreateGameData(longest, WideLetters(50), longest, longest);
+                                 data.host_ip = data.join_code = longest;
+                                 data.players_max = 1;
+                             }));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->title, longest);
+    EXPECT_EQ(made->players_max, 1);
+    EXPECT_EQ(Refusal(ann, "chat", engine::ToJson(ChatMsg("", over))),
+              "A chat line can be at most 64 characters long.");
+    const auto chatted = Ask(ann, "chat", engine::ToJson(ChatMsg("", longest)));
+    ASSERT_EQ(chatted->chats.size(), 1u);
+    EXPECT_EQ(chatted->chats[0].text, longest);
+}
+
+TEST_F(Lobby, EveryPathButConnectRefusesAClientThatItDoesNotKnowAndChangesNothing) {
+    Open();
+    const std::string ann = Connect("ann");
+    const std::string id = Create(ann, R"({"title": "Glade"})")->game_id;
+    const std::pair<const char*, std::string> requests[] = {
+        {"refresh_list", ""},
+        {"refresh", id},
+        {"create", "{}"},
+        {"join", id},
+        {"quit", id},
+        {"start", id},
+        {"chat", R"({"text": "hi"})"},
+        {"keep", ""},
+    };
+    for (const std::string stranger : {"0", "12345"}) {
+        for (const auto& [path, body] : requests) {
+            EXPECT_EQ(Refusal(stranger, path, body),
+                      "The lobby does not know this client. Connect first.")
+                << stranger << " " << path;
+        }
+    }
+    ASSERT_EQ(Games(ann).size(), 1u);
+    const auto glade = Ask(ann, "refresh", id);
+    EXPECT_THAT(Names(glade), ElementsAre("ann"));
+    EXPECT_EQ(glade->state, RoomState::Waiting);
+    EXPECT_THAT(glade->chats, testing::IsEmpty());
+}
+
+TEST_F(Lobby, KnowsAtMostItsBoundOfClientsAndForgetsTheSilentToMakeRoom) {
+    Open("", "dedicated", {"-most-clients=2"});
+    const ServerLobby& lobby = *ServerLobby::Get();
+    const std::string ann = Connect("ann"), bob = Connect("bob");
+    const std::string full = "The lobby has as many clients as it can hold. Try again in a minute.";
+    EXPECT_EQ(Refusal("0", "connect", engine::ToJson(LobbyPlayer("cy", ""))), full);
+    devices.Run(30);
+    Post(bob, "keep", "");
+    devices.Run(40);
+    EXPECT_FALSE(lobby.GetPlayer(ann));
+    EXPECT_TRUE(lobby.GetPlayer(Connect("cy")));
+    EXPECT_EQ(Refusal("0", "connect", engine::ToJson(LobbyPlayer("dee", ""))), full);
+    EXPECT_TRUE(lobby.GetPlayer(bob));
+}
+
+TEST_F(Lobby, OneAddressHasItsShareOfTheGamesWhileAnotherStillCreates) {
+    Open();  // two games to an address
+    std::vector<std::string> ids;
+    for (int i = 0; i < 6; ++i) ids.push_back(Connect(engine::Format("p{}", i)));
+    const auto create = [&](int client, const std::string& from) {
+        return Post(ids[client], "create", "{}", from);
+    };
+    const std::string share =
+        "Your address has 2 games open already, as many as one address may have.";
+    EXPECT_EQ(create(0, "203.0.113.7").status, 200);
+    EXPECT_EQ(create(1, "203.0.113.7").status, 200);
+    EXPECT_EQ(create(2, "203.0.113.7").body, share);
+    EXPECT_EQ(create(2, "10.1.1.1, 203.0.113.7").body, share) << "the last proxy names it";
+    EXPECT_EQ(create(2, "198.51.100.1").status, 200);
+    EXPECT_EQ(create(3, "2001:db8::1").status, 200);
+    EXPECT_EQ(create(4, "2001:db8::2").status, 200);
+    EXPECT_EQ(create(5, "2001:db8::3:4").body, share) << "one /64";
+    EXPECT_EQ(create(5, "2001:db8:0:1::1").status, 200);
+
+    // A host's waiting game makes way for its next, and a game that ends frees its place.
+    const auto again = create(0, "203.0.113.7");
+    EXPECT_EQ(again.status, 200) << again.body;
+    const std::string second =
+        engine::FromJson<GameRefresh>(create(1, "203.0.113.7").body).value().game->game_id;
+    EXPECT_EQ(create(2, "203.0.113.7").body, share);
+    Ask(ids[1], "quit", second);
+    EXPECT_EQ(create(2, "203.0.113.7").status, 200);
+    EXPECT_EQ(Games(ids[0]).size(), 5u);
+}
+
+TEST_F(Lobby, AClientSitsInOneGameAtATime) {
+    Open("", "relay", {"-games-per-address=3"});  // all from this machine
+    const std::string ann = Connect("ann"), bob = Connect("bob"), rae = Connect("rae");
+    const std::string on_host = R"({"host_ip": "10.0.0.5"})";
+    const std::string p = Create(ann, on_host)->game_id, q = Create(bob, on_host)->game_id;
+    Ask(rae, "join", p);
+    EXPECT_THAT(Names(Ask(rae, "join", q)), ElementsAre("bob", "rae"));
+    EXPECT_THAT(Names(Ask(rae, "refresh", p)), ElementsAre("ann")) << "it left the first game";
+    EXPECT_THAT(Names(Ask(rae, "quit", p)), ElementsAre("ann")) << "a game that it is not in";
+    EXPECT_EQ(Ask(rae, "chat", R"({"text": "still here"})")->game_id, q);
+    size_t seats = 0;
+    for (const auto& game : Games(rae)) seats += game->players.size();
+    EXPECT_EQ(seats, 3u);
+
+    const std::string own = Create(rae, on_host)->game_id;
+    EXPECT_THAT(Names(Ask(rae, "refresh", q)), ElementsAre("bob")) << "creating leaves it too";
+    Ask(rae, "join", q);
+    EXPECT_FALSE(Ask(rae, "refresh", own)) << "the game that it left empty";
+
+    EXPECT_EQ(Ask(bob, "start", q)->state, RoomState::Playing);
+    EXPECT_EQ(Refusal(rae, "join", p),
+              "Your game is being played. Join another once it has ended.");
+    EXPECT_EQ(Refusal(rae, "create", on_host),
+              "Your game is being played. Create another once it has ended.");
+    EXPECT_THAT(Names(Ask(ann, "refresh", p)), ElementsAre("ann"));
+    EXPECT_THAT(Names(Ask(ann, "refresh", q)), ElementsAre("bob", "rae"));
 }
 
 TEST_F(Lobby, ForgetsTheSilentAndGamesWhoseServerCannotStart) {
@@ -187,13 +384,11 @@ TEST_F(Lobby, ForgetsTheSilentAndGamesWhoseServerCannotStart) {
     const std::string ann = Connect("ann"), bob = Connect("bob"), cy = Connect("cy");
     const std::string kept = Create(ann)->game_id;
     Ask(bob, "join", kept);
-    const std::string nobodys = Create("12345")->game_id;
     const std::string doomed = Create(cy)->game_id;
     EXPECT_EQ(Ask(cy, "start", doomed)->state, RoomState::Playing);
     EXPECT_TRUE(device.log->Contains("Can't find game server executable"));
 
     devices.Run(50);
-    EXPECT_FALSE(lobby.GetGame(nobodys));
     EXPECT_FALSE(lobby.GetGame(doomed));
     EXPECT_THAT(Names(lobby.GetGame(kept)), ElementsAre("ann", "bob"));
     Post(bob, "keep", "");
@@ -266,7 +461,7 @@ TEST_F(Lobby, TheProgramLaunchesAServerThatIsPlayedOnAndQuitsWhenIdle) {
     const auto game = Ask(ann, "start", id);
     EXPECT_THAT(Refusal(Connect("cy"), "create", R"({"savefile": "our glade"})"),
                 HasSubstr("\"our glade\" is open"));
-    EXPECT_FALSE(Create(Connect("cy"))) << "the only port is taken";
+    EXPECT_THAT(Refusal(Connect("cy"), "create", "{}"), HasSubstr("Every game port"));
     ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return lobby.HasLogged("Completed Load"); }))
         << lobby.log;
 
@@ -294,6 +489,105 @@ TEST_F(Lobby, TheProgramLaunchesAServerThatIsPlayedOnAndQuitsWhenIdle) {
     ASSERT_TRUE(lobby.process.Wait(60));
     EXPECT_EQ(lobby.process.ExitCode(), 0);
     EXPECT_TRUE(engine::FileExists(home / "thistlewake/second.world"));
+}
+
+/// A line of /proc/PID/status such as "VmHWM:", in KiB.
+long StatusKiB(int pid, std::string_view field) {
+    std::ifstream status(engine::Format("/proc/{}/status", pid));
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(field)) return std::stol(line.substr(field.size()));
+    }
+    throw std::runtime_error(engine::Format("no {} for {}", field, pid));
+}
+
+/// Runs `work(0)` to `work(count - 1)`, each on a thread of its own, all at once.
+void AtOnce(int count, const std::function<void(int)>& work) {
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < count; ++i) threads.emplace_back(work, i);
+}
+
+TEST(LobbyProgram, StaysWithinItsMemoryBoundWithAsManyClientsAsItTakes) {
+    const test::TempFolder home;
+    test::Program lobby("thistlewake-lobby", {"-port=0", "-listen=127.0.0.1"}, home);
+    const uint16_t port = lobby.PortAfter("HTTP port ");
+    const long start = StatusKiB(lobby.process.Id(), "VmRSS:");
+    const auto post = [port](const std::string& id, const std::string& path,
+                             const std::string& body, const std::string& from = "") {
+        engine::HttpRequest request{"POST",
+                                    engine::Format("http://127.0.0.1:{}/{}", port, path),
+                                    {{{"Authorization", id}}},
+                                    body};
+        if (!from.empty()) request.headers.Add("X-Forwarded-For", from);
+        return engine::SendHttp(request, 60);
+    };
+    constexpr int kThreads = 8, kClients = 1000, kGames = 10, kSeats = LobbyGame::kMostPlayers;
+    const std::string longest = WideLetters(64);
+
+    // As many clients as it takes by default, with the longest name and character, from eight
+    // threads at once.
+    std::vector<std::string> ids(kClients);
+    AtOnce(kThreads, [&](int thread) {
+        for (int i = thread; i < kClients; i += kThreads) {
+            ids[i] =
+                post("0", "connect", engine::ToJson(LobbyPlayer(LongestName(i), longest))).body;
+        }
+    });
+    for (const std::string& id : ids) ASSERT_TRUE(engine::ParseNumber<uint64_t>(id)) << id;
+    EXPECT_EQ(post("0", "connect", engine::ToJson(LobbyPlayer("one more", ""))).status, 400);
+    // Names of 60 KB, as a stranger sends them, are read and refused.
+    std::atomic<int> refused = 0;
+    AtOnce(kThreads, [&](int) {
+        for (int i = 0; i < 100; ++i) {
+            const auto answer =
+                post("0", "connect", engine::ToJson(LobbyPlayer(std::string(60'000, 'n'), "")));
+            refused += answer.status == 400;
+        }
+    });
+    EXPECT_EQ(refused, kThreads * 100);
+
+    // As many games as it takes by default, each from an address of its own, with every seat
+    // taken, every text at its longest and a full chat.
+    CreateGameData data(longest, WideLetters(50), longest, longest);
+    data.host_ip = data.join_code = longest;
+    AtOnce(kGames, [&](int game) {
+        const std::string host = ids[game * kSeats];
+        const auto made = engine::FromJson<GameRefresh>(
+            post(host, "create", engine::ToJson(data), engine::Format("10.0.0.{}", game)).body);
+        if (!made || !made->valid) return;
+        for (int seat = 1; seat < kSeats; ++seat)
+            post(ids[game * kSeats + seat], "join", made->game->game_id);
+        for (size_t chat = 0; chat < LobbyGame::kMaxChats; ++chat) {
+            post(host, "chat", engine::ToJson(ChatMsg("", WideLetters(64, chat))));
+        }
+    });
+    const auto games =
+        engine::FromJson<LobbyGameList>(post(ids[0], "refresh_list", "").body).value();
+    ASSERT_EQ(games.data.size(), size_t{kGames});
+    for (const auto& game : games.data) {
+        EXPECT_EQ(game->players.size(), size_t{kSeats});
+        EXPECT_EQ(game->chats.size(), LobbyGame::kMaxChats);
+    }
+
+    // Everyone asks for the whole list, eight at a time.
+    std::vector<size_t> longest_answers(kThreads);
+    AtOnce(kThreads, [&](int thread) {
+        for (int i = thread; i < kClients; i += kThreads) {
+            const size_t size = post(ids[i], "refresh_list", "").body.size();
+            longest_answers[thread] = std::max(longest_answers[thread], size);
+        }
+    });
+    const size_t longest_answer = std::ranges::max(longest_answers);
+
+    const long peak = StatusKiB(lobby.process.Id(), "VmHWM:");
+    const long now = StatusKiB(lobby.process.Id(), "VmRSS:");
+    std::cout << engine::Format("lobby memory: {} KiB at start, peak {} KiB, now {} KiB\n", start,
+                                peak, now)
+              << engine::Format("the longest list of games: {} bytes\n", longest_answer);
+    EXPECT_LT(longest_answer, size_t{kGames} * 20 * 1024);
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "The address sanitizer's shadow and quarantine are not the lobby's memory";
+#endif
+    EXPECT_LT(peak - start, 16 * 1024) << "the bound that the lobby's documents state";
 }
 
 }  // namespace
