@@ -256,7 +256,7 @@ TEST_F(Lobby, RefusesEveryTextOverItsBoundWithTheReason) {
         {game([&](auto& data) { data.join_code = over; }),
          "A join code can be at most 64 characters long."},
         {game([](auto& data) { data.savefile = std::string(201, 'w'); }),
-         "A world's name can be at most 200 characters long."},
+         "A world's name can be at most 200 bytes long; an accented letter takes two or more."},
     };
     for (const auto& [body, reason] : games) EXPECT_EQ(Refusal(ann, "create", body), reason);
     EXPECT_THAT(Games(ann), testing::IsEmpty());
