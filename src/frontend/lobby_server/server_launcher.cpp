@@ -19,9 +19,11 @@ constexpr float kSecondsToStop = 5;
 constexpr size_t kErrorLength = 300;
 constexpr std::string_view kErrorLabel = " error: ";
 
-/// Why a server that ended by itself ended, from its log; empty when it quit for want of players.
+/// Why a server ended by itself, from its log: empty when it was asked to, or when it quit for want
+/// of players.
 std::string WhyEnded(ExecGame& game) {
-    if (game.stopping || !game.process) return game.last_error;
+    if (!game.process) return game.last_error;  // it never started
+    if (game.stopping) return {};
     const int code = game.process->ExitCode().value_or(0);
     if (code == 0) return {};
     if (!game.last_error.empty()) return game.last_error;
@@ -55,7 +57,7 @@ void ServerLauncher::OnFrame() {
     for (auto& [id, game] : exec_games) {
         ReadOutput(game);
         if (game.stopping && (*game.stopping += engine::FrameTime()) > kSecondsToStop) {
-            game.process->Kill();  // it hangs; its world is lost either way
+            game.process->Kill();  // it hangs: what it has not saved is lost either way
         }
     }
     timer += engine::FrameTime();
