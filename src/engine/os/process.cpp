@@ -1,8 +1,10 @@
 #include "engine/os/process.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <linux/close_range.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +19,8 @@ namespace {
 constexpr double kSecondsToStop = 5;
 constexpr auto kPollInterval = std::chrono::milliseconds(2);
 constexpr int kSignalExitBase = 128;
+/// The exit code of a child that could not run its program, as a shell gives it.
+constexpr int kCannotRun = 127;
 
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides) {
     std::vector<std::string> entries = overrides;
@@ -36,38 +40,78 @@ std::vector<char*> NullTerminated(std::vector<std::string>& texts) {
     return pointers;
 }
 
-/// Gives the child default signal handling, the two output streams and no other open file: a
-/// listening socket that it inherited would keep our port taken after we are gone.
+/// A descriptor that is already in its place keeps its close-on-exec flag through dup2.
+bool Place(int descriptor, int place) {
+    if (descriptor == place) return fcntl(place, F_SETFD, 0) == 0;
+    return dup2(descriptor, place) >= 0;
+}
+
+[[noreturn]] void ReportAndExit(int report, int error) {
+    (void)!write(report, &error, sizeof error);
+    _exit(kCannotRun);
+}
+
+/// The part of the child between fork and exec. It may only make calls that are safe after a
+/// fork of a process with threads, so everything that it needs is made before.
+[[noreturn]] void BecomeChild(const char* program, char* const* arguments, char* const* environment,
+                              const ProcessOptions& options, pid_t parent, int output, int errors,
+                              int report) {
+    if (options.stops_with_starting_thread) {
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) ReportAndExit(report, errno);
+        if (getppid() != parent) _exit(kSignalExitBase + SIGTERM);  // it died before we asked
+    }
+    const int nothing = open("/dev/null", O_RDONLY);
+    if (nothing < 0 || !Place(nothing, STDIN_FILENO) || !Place(output, STDOUT_FILENO) ||
+        !Place(errors, STDERR_FILENO)) {
+        ReportAndExit(report, errno);
+    }
+    // No other open file: a listening socket that the child inherited would keep our port taken
+    // after we are gone. The report closes itself once exec succeeds.
+    close_range(STDERR_FILENO + 1, ~0u, CLOSE_RANGE_CLOEXEC);
+
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    for (int number = 1; number < NSIG; ++number) sigaction(number, &plain, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+
+    execve(program, arguments, environment);
+    ReportAndExit(report, errno);
+}
+
+/// Gives the child default signal handling, the two output streams and no other open file.
 int Spawn(const std::string& program, const ProcessOptions& options, const Descriptor& output,
           const Descriptor& errors) {
     std::vector<std::string> arguments{program};
     arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
     std::vector<std::string> environment = EnvironmentWith(options.environment);
+    const std::vector<char*> argument_list = NullTerminated(arguments);
+    const std::vector<char*> environment_list = NullTerminated(environment);
 
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_adddup2(&files, output.Get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&files, errors.Get(), STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category());
+    Descriptor report(ends[0]);
+    Descriptor report_end(ends[1]);
 
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t signals;
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&attributes, &signals);
-    sigfillset(&signals);
-    posix_spawnattr_setsigdefault(&attributes, &signals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const pid_t parent = getpid();
+    const pid_t id = fork();
+    if (id < 0) throw std::system_error(errno, std::generic_category(), "Cannot start " + program);
+    if (id == 0) {
+        BecomeChild(program.c_str(), argument_list.data(), environment_list.data(), options, parent,
+                    output.Get(), errors.Get(), report_end.Get());
+    }
+    report_end = Descriptor();
 
-    pid_t id = 0;
-    const int error =
-        posix_spawn(&id, program.c_str(), &files, &attributes, NullTerminated(arguments).data(),
-                    NullTerminated(environment).data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&files);
-    if (error) throw std::system_error(error, std::generic_category(), "Cannot start " + program);
-    return id;
+    // Nothing comes once the program runs; the reason comes when it could not be run.
+    int error = 0;
+    ssize_t count = 0;
+    do {
+        count = read(report.Get(), &error, sizeof error);
+    } while (count < 0 && errno == EINTR);
+    if (count <= 0) return id;
+    waitpid(id, nullptr, 0);
+    throw std::system_error(error, std::generic_category(), "Cannot start " + program);
 }
 
 }  // namespace

@@ -16,6 +16,10 @@ struct ProcessOptions {
     /// Whether the child's output can be read, or is thrown away. A child whose captured output
     /// is never read stalls once the pipe is full.
     bool capture_output = false;
+    /// Whether the child is asked to stop (SIGTERM) when the thread that starts it ends, however
+    /// that ends, even by SIGKILL. The kernel watches that thread, not the whole process, so start
+    /// such a child only from a thread that lives as long as the child should.
+    bool stops_with_starting_thread = false;
 };
 
 /// A child process. It does not outlive this object: the destructor asks it to stop, gives it a

@@ -24,6 +24,11 @@ void ReadPortRange(const std::string& text, NetworkData& data) {
     if (ends.size() > 2 || data.game_port_min == 0 || data.game_port_max == 0) {
         throw std::invalid_argument("-game-ports= takes a range such as 7700-7799");
     }
+    if (data.game_port_min > data.game_port_max) {
+        throw std::invalid_argument(
+            engine::Format("-game-ports={} runs backwards: give the lowest port first, as in {}-{}",
+                           text, data.game_port_max, data.game_port_min));
+    }
 }
 
 struct Overridden {

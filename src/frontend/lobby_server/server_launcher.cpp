@@ -1,5 +1,7 @@
 #include "frontend/lobby_server/server_launcher.h"
 
+#include <algorithm>
+#include <chrono>
 #include <system_error>
 
 #include "engine/os/files.h"
@@ -11,6 +13,22 @@ namespace Tarnwire {
 namespace {
 
 constexpr float kSweepInterval = 1;
+/// That a server asked to stop has to save its world and go, before it is killed.
+constexpr float kSecondsToStop = 5;
+/// Of a server's last error that is kept to be told.
+constexpr size_t kErrorLength = 300;
+constexpr std::string_view kErrorLabel = " error: ";
+
+/// Why a server ended by itself, from its log: empty when it was asked to, or when it quit for want
+/// of players.
+std::string WhyEnded(ExecGame& game) {
+    if (!game.process) return game.last_error;  // it never started
+    if (game.stopping) return {};
+    const int code = game.process->ExitCode().value_or(0);
+    if (code == 0) return {};
+    if (!game.last_error.empty()) return game.last_error;
+    return engine::Format("The game's server stopped with exit code {}.", code);
+}
 
 struct DebugSwitch {
     bool on = false;
@@ -36,21 +54,41 @@ void ServerLauncher::OnBegin() {
 }
 
 void ServerLauncher::OnFrame() {
-    for (const auto& [id, game] : exec_games) LogOutput(game);
+    for (auto& [id, game] : exec_games) {
+        ReadOutput(game);
+        if (game.stopping && (*game.stopping += engine::FrameTime()) > kSecondsToStop) {
+            game.process->Kill();  // it hangs: what it has not saved is lost either way
+        }
+    }
     timer += engine::FrameTime();
     if (timer <= kSweepInterval) return;
     timer = 0;
     SlowUpdate();
 }
 
-void ServerLauncher::SlowUpdate() {
-    std::vector<std::string> remove_list;
-    for (const auto& [id, game] : exec_games) {
-        if (!game.process || game.process->HasExited()) remove_list.push_back(id);
+void ServerLauncher::OnEnd() {
+    StopAllGames();
+    // They save meanwhile, side by side, and a hung one is given no longer than the others.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(kSecondsToStop);
+    for (auto& [id, game] : exec_games) {
+        const std::chrono::duration<double> left = deadline - Clock::now();
+        if (game.process && !game.process->Wait(std::max(left.count(), 0.0))) {
+            game.process->Kill();
+        }
     }
-    for (const std::string& id : remove_list) {
+}
+
+void ServerLauncher::SlowUpdate() {
+    std::vector<std::pair<std::string, std::string>> remove_list;
+    for (auto& [id, game] : exec_games) {
+        if (game.process && !game.process->HasExited()) continue;
+        if (game.process) ReadOutput(game);  // its last words
+        remove_list.emplace_back(id, WhyEnded(game));
+    }
+    for (const auto& [id, why] : remove_list) {
         exec_games.erase(id);
-        onServerEnd.Raise(id);
+        onServerEnd.Raise(id, why);
     }
 }
 
@@ -63,8 +101,16 @@ void ServerLauncher::StartGame(const LobbyGame* game) {
 }
 
 void ServerLauncher::StopGame(const std::string& game_id) {
-    const ExecGame* game = GetGame(game_id);
-    if (game && game->process) game->process->Terminate();
+    ExecGame* game = GetGame(game_id);
+    if (!game || !game->process || game->stopping) return;
+    game->process->Terminate();
+    game->stopping = 0;
+}
+
+bool ServerLauncher::HoldsPort(uint16_t port) const {
+    return std::ranges::any_of(exec_games, [&](const auto& entry) {
+        return entry.second.process && entry.second.port == port;
+    });
 }
 
 void ServerLauncher::StopAllGames() {
@@ -74,19 +120,25 @@ void ServerLauncher::StopAllGames() {
 void ServerLauncher::StartExec(ExecGame& game) {
     const std::string path = GetExePath();
     if (!engine::FileExists(path)) {
-        return engine::LogError("Can't find game server executable: {}", path);
+        game.last_error = "Can't find game server executable: " + path;
+        return engine::LogError("{}", game.last_error);
     }
     if (game.process) return;
 
+    // Its output is read for its errors, and logged only when debugging. When the lobby ends,
+    // however it ends, the server is asked to save and stop; so this thread must be the one that
+    // lives as long as the lobby: the main one.
     const engine::ProcessOptions options{.arguments = GetArguments(game),
-                                         .capture_output = debug()};
+                                         .capture_output = true,
+                                         .stops_with_starting_thread = true};
     std::string starting = "Starting Game: " + game.game_id + "\n";
     for (const std::string& argument : options.arguments) starting += argument + " ";
     engine::LogInfo("{}", engine::Trim(starting));
     try {
         game.process = std::make_unique<engine::Process>(path, options);
     } catch (const std::system_error& error) {
-        return engine::LogError("Can't start the game server: {}", error.what());
+        game.last_error = engine::Format("Can't start the game server: {}", error.what());
+        return engine::LogError("{}", game.last_error);
     }
     onServerStart.Raise(game.game_id);
 }
@@ -122,14 +174,20 @@ const std::string& ServerLauncher::GetExePathSetting() {
     return LobbySettings().game_path_linux;
 }
 
-void ServerLauncher::LogOutput(const ExecGame& game) {
+void ServerLauncher::ReadOutput(ExecGame& game) {
     if (!game.process) return;
     for (const std::string& line : game.process->ReadOutputLines()) ReceiveOutput(line);
-    for (const std::string& line : game.process->ReadErrorLines()) ReceiveError(line);
+    for (const std::string& line : game.process->ReadErrorLines()) {
+        if (const size_t label = line.find(kErrorLabel); label != line.npos) {
+            game.last_error =
+                std::string(engine::Trim(line.substr(label + kErrorLabel.size(), kErrorLength)));
+        }
+        ReceiveError(line);
+    }
 }
 
 void ServerLauncher::ReceiveOutput(const std::string& line) {
-    if (!line.empty()) engine::LogInfo("{}", line);
+    if (debug() && !line.empty()) engine::LogInfo("{}", line);
 }
 
 }  // namespace Tarnwire

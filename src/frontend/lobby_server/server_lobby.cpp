@@ -5,6 +5,7 @@
 #include "core/save/save_system.h"
 #include "engine/os/program.h"
 #include "engine/os/secrets.h"
+#include "engine/os/udp_port.h"
 #include "frontend/lobby_server/lobby_settings.h"
 #include "frontend/lobby_server/server_launcher.h"
 #include "net/network_ids.h"
@@ -51,6 +52,9 @@ void ServerLobby::SlowUpdate() {
     const auto has_expired = [this](const auto& entry) {
         return entry->last_update + game_expiration < server_tick;
     };
+    const auto has_expired_end = [this](const auto& entry) {
+        return entry.second.tick + game_expiration < server_tick;
+    };
 
     std::vector<std::string> remove_list;
     for (const auto& [id, game] : games_list) {
@@ -68,6 +72,7 @@ void ServerLobby::SlowUpdate() {
         RemovePlayerAllGames(id);
         RemovePlayer(id);
     }
+    std::erase_if(server_ends, has_expired_end);
 }
 
 uint64_t ServerLobby::CreatePlayer(Player player) {
@@ -107,10 +112,14 @@ std::optional<ServerLobby::ServerPlace> ServerLobby::FindServer(ServerType type,
     if (type != ServerType::DedicatedServer || std::ssize(games_list) >= GetMaxGames()) {
         return std::nullopt;
     }
+    // A port is free once the server that had it has ended, and when no other program holds it:
+    // a server of an earlier lobby may still be saving, or something else may have taken it.
+    const auto is_free = [this](uint16_t port) {
+        return !used_ports.contains(port) && !ServerLauncher::Get()->HoldsPort(port) &&
+               engine::IsUdpPortFree(port);
+    };
     for (int port = GamePortMin(); port <= GamePortMax(); ++port) {
-        const auto candidate = static_cast<uint16_t>(port);
-        if (!used_ports.contains(candidate))
-            return ServerPlace{LobbySettings().lobby_url, candidate};
+        if (is_free(port)) return ServerPlace{LobbySettings().lobby_url, uint16_t(port)};
     }
     return std::nullopt;
 }
@@ -118,6 +127,19 @@ std::optional<ServerLobby::ServerPlace> ServerLobby::FindServer(ServerType type,
 void ServerLobby::StartGame(LobbyGame& game) {
     game.state = RoomState::Playing;
     if (game.type == ServerType::DedicatedServer) ServerLauncher::Get()->StartGame(&game);
+}
+
+void ServerLobby::OnServerEnd(const std::string& game_id, const std::string& why) {
+    if (!why.empty() && GetGame(game_id)) {
+        engine::LogWarning("The server of game {} stopped: {}", game_id, why);
+        server_ends[game_id] = {why, server_tick};
+    }
+    RemoveGame(game_id);
+}
+
+std::string ServerLobby::WhyServerEnded(const std::string& game_id) const {
+    const auto found = server_ends.find(game_id);
+    return found == server_ends.end() ? "" : found->second.why;
 }
 
 void ServerLobby::RemoveGame(const std::string& game_id) {

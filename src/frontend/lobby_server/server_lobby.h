@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -42,7 +43,11 @@ public:
     std::optional<ServerPlace> FindServer(ServerType type, const CreateGameData& data) const;
     void StartGame(LobbyGame& game);
     Game GetGame(const std::string& game_id) const { return games_list.Get(game_id); }
-    void OnServerEnd(const std::string& game_id) { RemoveGame(game_id); }
+    /// The game goes, and its port with it. A reason is told for a while to whoever asks for it.
+    void OnServerEnd(const std::string& game_id, const std::string& why);
+    /// Why the server of a game that has gone stopped by itself; empty when it did not, or when
+    /// that was long ago.
+    std::string WhyServerEnded(const std::string& game_id) const;
 
     static bool CanJoinGame(const Player& player, const Game& game);
     /// Why `player` cannot join `game` under its name, or empty when it can. A seat is its client
@@ -103,6 +108,11 @@ private:
     /// Whom each game counts against, by game id.
     engine::OrderedMap<std::string, std::string> game_sources;
     std::set<uint16_t> used_ports;
+    struct ServerEnd {
+        std::string why;
+        uint64_t tick = 0;
+    };
+    std::map<std::string, ServerEnd> server_ends;
     uint64_t server_tick = 0;
     float timer = 0;
 };

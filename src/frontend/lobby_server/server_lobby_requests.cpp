@@ -136,6 +136,8 @@ void ServerLobby::ReceiveRefresh(WebContext& context) {
     const Game game = NamedGame(context);
     Touch(game);
     Touch(Requester(context));
+    const std::string why = game ? "" : WhyServerEnded(std::to_string(context.GetInt64()));
+    if (!why.empty()) return context.SendError(why);
     SendGame(context, game);
 }
 

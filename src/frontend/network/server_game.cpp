@@ -69,7 +69,9 @@ void ServerGame::OnBegin() {
     network.SetLobbyGame(MakeLobbyGame());
     network.CreateGameServer(port);
     network.SetWorldReceived(!wait_save);
+    // The log says why. Staying would hold the world's lock, and tell a lobby that it plays.
     failed = !network.IsServer();
+    if (failed) runtime.Quit();
 }
 
 void ServerGame::OnFrame() {
@@ -90,7 +92,7 @@ void ServerGame::LoadArguments() {
 void ServerGame::ReadArgument(std::string_view argument) {
     const std::string_view option = argument.substr(0, argument.find('=') + 1);
     if (option.empty()) return;
-    const std::string value = engine::Replace(argument, option, "");
+    const std::string value(argument.substr(option.size()));  // as given, "=" and all
     if (option == "-game=") game_id = value;
     if (option == "-url=") url = engine::TrimQuotes(value);
     if (option == "-scene=") scene = engine::TrimQuotes(value);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <csignal>
 #include <latch>
+#include <thread>
 
 #include "engine/os/command_line.h"
 #include "engine/os/concurrent_queue.h"
@@ -264,6 +265,17 @@ TEST(Process, CanBeStoppedAndDoesNotOutliveItsOwner) {
 
     const int dropped = Process("/bin/sleep", for_ages).Id();
     EXPECT_NE(kill(dropped, 0), 0);
+}
+
+TEST(Process, CanBeAskedToStopWhenTheThreadThatStartedItEnds) {
+    std::unique_ptr<Process> child;
+    std::thread([&] {
+        child = std::make_unique<Process>(
+            "/bin/sleep",
+            ProcessOptions{.arguments = {"1000"}, .stops_with_starting_thread = true});
+    }).join();
+    ASSERT_TRUE(child->Wait(kPatience));
+    EXPECT_EQ(child->ExitCode(), 128 + SIGTERM);
 }
 
 TEST(Program, AnswersHelpAndReportsAFailureInOneLine) {

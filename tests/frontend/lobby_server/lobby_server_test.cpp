@@ -1,17 +1,26 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <iostream>
+#include <system_error>
 #include <thread>
 
+#include "core/save/save_data.h"
+#include "core/save/save_system.h"
 #include "engine/assets/object_template.h"
 #include "engine/multiplayer/udp_transport.h"
+#include "engine/os/descriptor.h"
 #include "engine/os/files.h"
 #include "engine/os/http_client.h"
+#include "engine/os/udp_port.h"
 #include "engine/os/workers.h"
 #include "engine/scene/scene.h"
+#include "frontend/lobby_server/lobby_settings.h"
 #include "frontend/lobby_server/server_launcher.h"
 #include "frontend/lobby_server/server_lobby.h"
 #include "net/the_network.h"
@@ -77,8 +86,13 @@ protected:
     }
     /// None for a reply that is not valid.
     ServerLobby::Game Ask(const std::string& id, const std::string& path, const std::string& body) {
-        const GameRefresh reply = engine::FromJson<GameRefresh>(Post(id, path, body).body).value();
-        return reply.valid ? reply.game : nullptr;
+        const engine::HttpResponse response = Post(id, path, body);
+        const auto reply = engine::FromJson<GameRefresh>(response.body);
+        if (!reply) {
+            ADD_FAILURE() << path << " was answered " << response.status << ": " << response.body;
+            return nullptr;
+        }
+        return reply->valid ? reply->game : nullptr;
     }
     ServerLobby::Game Create(const std::string& id, const std::string& body = "{}") {
         return Ask(id, "create", body);
@@ -588,6 +602,176 @@ TEST(LobbyProgram, StaysWithinItsMemoryBoundWithAsManyClientsAsItTakes) {
     GTEST_SKIP() << "The address sanitizer's shadow and quarantine are not the lobby's memory";
 #endif
     EXPECT_LT(peak - start, 16 * 1024) << "the bound that the lobby's documents state";
+}
+
+/// Stands for another program that holds a UDP port of every address.
+class HeldPort {
+public:
+    explicit HeldPort(uint16_t port) : socket_(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        const auto* any = reinterpret_cast<const sockaddr*>(&address);
+        if (bind(socket_.Get(), any, sizeof address) != 0)
+            throw std::system_error(errno, std::generic_category());
+    }
+
+private:
+    engine::Descriptor socket_;
+};
+
+/// A lobby in this process, whose servers are the real program, with their data in a folder of
+/// their own, on the one port `game_port`.
+class LobbyWithServers : public Lobby {
+protected:
+    void Open(uint16_t game_port) {
+        setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+        Lobby::Open(engine::Format(
+            R"(, "game_path_linux": "./thistlewake-server", "game_port_min": {0},
+                "game_port_max": {0})",
+            game_port));
+    }
+    ~LobbyWithServers() override {
+        if (data_home) {
+            setenv("XDG_DATA_HOME", data_home->c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+    }
+
+    const std::optional<std::string> data_home = [] {
+        const char* value = getenv("XDG_DATA_HOME");
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }();
+    test::TempFolder home;
+};
+
+TEST_F(LobbyWithServers, TellsThePlayersWhyTheirServerStopped) {
+    const uint16_t game_port = FreeUdpPort();
+    Open(game_port);
+    const ServerLobby& lobby = *ServerLobby::Get();
+    const std::string ann = Connect("ann"), bob = Connect("bob");
+    const struct {
+        std::string scene, reason;
+        bool is_port_taken;
+    } ends[] = {
+        {"Atlantis", "There is no scene \"Atlantis\"", false},
+        {"Blank",
+         engine::Format(
+             "Cannot start the network game: cannot open port {}: Address already in use",
+             game_port),
+         true},
+    };
+    std::vector<std::string> ended;
+    for (const auto& [scene, reason, is_port_taken] : ends) {
+        const std::string id =
+            Create(ann, engine::ToJson(CreateGameData("", "isle", scene, "")))->game_id;
+        ended.push_back(id);
+        Ask(bob, "join", id);
+        // Taken by another program after the lobby gave it out.
+        std::optional<HeldPort> taker;
+        if (is_port_taken) taker.emplace(game_port);
+        Ask(ann, "start", id);
+        ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return !lobby.GetGame(id); }, 30)) << reason;
+        for (const std::string& player : {ann, bob}) {
+            EXPECT_EQ(Refusal(player, "refresh", id), reason);
+        }
+    }
+    devices.Run(ServerLobby::game_expiration + 2);
+    const std::string cy = Connect("cy");  // ann and bob, silent meanwhile, are forgotten too
+    for (const std::string& id : ended)
+        EXPECT_FALSE(Ask(cy, "refresh", id)) << "in time, forgotten";
+}
+
+TEST_F(LobbyWithServers, KillsAServerThatHangsAndGivesItsPortOnlyOnceItHasEnded) {
+    const uint16_t game_port = FreeUdpPort();
+    Open(game_port);
+    const ServerLobby& lobby = *ServerLobby::Get();
+    const std::string ann = Connect("ann"), bob = Connect("bob");
+    {
+        const HeldPort orphan(game_port);  // a server of an earlier lobby, say
+        EXPECT_EQ(Refusal(ann, "create", "{}"),
+                  "Every game port of this lobby is in use. Try again once a game has ended.");
+    }
+    const auto game =
+        Ask(ann, "start", Create(ann, R"({"scene": "Blank", "savefile": "isle"})")->game_id);
+    ASSERT_EQ(game->server_port, game_port);
+    ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return !engine::IsUdpPortFree(game_port); }));
+    const int server = ServerLauncher::Get()->GetGame(game->game_id)->process->Id();
+    kill(server, SIGSTOP);
+
+    ASSERT_TRUE(devices.RunUntil([&] { return !lobby.GetGame(game->game_id); }, 70));
+    const std::string cy = Connect("cy");  // the silent ann and bob are forgotten with the game
+    EXPECT_EQ(Refusal(cy, "create", "{}"),
+              "Every game port of this lobby is in use. Try again once a game has ended.")
+        << "its server has been asked to stop, and has not";
+    devices.Run(10);
+    ASSERT_TRUE(devices.RunInRealTimeUntil(
+        [&] { return !ServerLauncher::Get()->GetGame(game->game_id); }, 10));
+    EXPECT_NE(kill(server, 0), 0) << "it has been killed and collected";
+    EXPECT_EQ(Create(Connect("dan"))->server_port, game_port);
+}
+
+TEST_F(Lobby, ItsServersSaveAndEndWhenItIsKilled) {
+    devices.Add();
+    const test::TempFolder home;
+    const uint16_t game_port = FreeUdpPort();
+    const std::vector<std::string> arguments = {"-port=0", "-listen=127.0.0.1", "-type=dedicated",
+                                                "-debug",
+                                                engine::Format("-game-ports={}", game_port)};
+    const auto play = [&](test::Program& lobby, const std::string& name, const std::string& save) {
+        port = lobby.PortAfter("HTTP port ");
+        const std::string host = Connect(name);
+        const auto game =
+            Ask(host, "start",
+                Create(host, engine::ToJson(CreateGameData("", save, "Blank", "")))->game_id);
+        EXPECT_EQ(game->server_port, game_port);
+        EXPECT_TRUE(devices.RunInRealTimeUntil([&] { return lobby.HasLogged("Completed Load"); }))
+            << lobby.log;
+        devices.Add().Use();
+        engine::Instantiate(engine::Load<engine::ObjectTemplate>("templates/managers/network"));
+        TheNetwork::Get()->JoinGame(name, game->server_url, game->server_port);
+        EXPECT_TRUE(devices.RunInRealTimeUntil([&] {
+            return Thistlewake::PlayerCharacter::GetSelf();
+        })) << (lobby.HasLogged(""), lobby.log);
+    };
+
+    test::Program first("thistlewake-lobby", arguments, home);
+    play(first, "ann", "isle");
+    first.process.Kill();
+    ASSERT_TRUE(first.process.Wait(10));
+    const auto has_saved_and_ended = [&] {
+        const auto saved = Thistlewake::SaveSystem::LoadFile_AnyThread<Thistlewake::SaveData>(
+            "isle.world", home / "thistlewake");
+        return saved && saved->HasPlayerID("ann", 0) && engine::IsUdpPortFree(game_port);
+    };
+    ASSERT_TRUE(devices.RunInRealTimeUntil(has_saved_and_ended, 30));
+    TheNetwork::Get()->Disconnect();
+
+    test::Program second("thistlewake-lobby", arguments, home);
+    play(second, "bob", "meadow");
+}
+
+TEST(LobbySettings, TakeAPortRangeLowestFirst) {
+    test::Devices devices;
+    const struct {
+        std::string range;
+        uint16_t min, max;
+    } ranges[] = {{"27120-27125", 27120, 27125}, {"27120", 27120, 27120}};
+    for (const auto& [range, min, max] : ranges) {
+        devices.Add({"-game-ports=" + range});
+        EXPECT_EQ(std::tie(LobbySettings().game_port_min, LobbySettings().game_port_max),
+                  std::tie(min, max));
+    }
+    devices.Add({"-game-ports=27125-27120"});
+    try {
+        LobbySettings();
+        ADD_FAILURE() << "a range that runs backwards was taken";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(),
+                     "-game-ports=27125-27120 runs backwards: give the lowest port first, as in "
+                     "27120-27125");
+    }
 }
 
 }  // namespace

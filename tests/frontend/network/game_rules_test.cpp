@@ -413,12 +413,12 @@ TEST(DedicatedServer, ReadsItsCommandLine) {
 
     game.Stage("{}", "Forest");
     game.Serve({"-batchmode", "-nographics", "-game=42", "-url=\"10.0.0.5\"", "-port=7701",
-                "-port=70000", "-scene=\"Forest\"", "-save=\"W 1\"", "-permanent=yes",
+                "-port=70000", "-scene=\"Forest\"", "-save=\"-save=W 1\"", "-permanent=yes",
                 "-wait=TRUE"});
     const ServerGame& given = *ServerGame::Get();
     EXPECT_EQ(std::tie(given.game_id, given.url, given.port, given.save, given.permanent,
                        given.wait_save),
-              std::tuple("42", "10.0.0.5", 7701, "W 1", false, true));
+              std::tuple("42", "10.0.0.5", 7701, "-save=W 1", false, true));
     EXPECT_EQ(SceneNav::GetCurrentScene(), "Forest");
 }
 
@@ -589,7 +589,7 @@ uint16_t FreeUdpPort() {
     return probe.port;
 }
 
-TEST(DedicatedServer, TheProgramStopsAtStartOnAWorldThatAnotherPlaysOrANameItCannotSave) {
+TEST(DedicatedServer, TheProgramStopsAtStartOnAWorldThatAnotherPlaysANameItCannotSaveOrAPortTaken) {
     test::Devices devices;
     devices.Add();
     const test::TempFolder home;
@@ -620,6 +620,14 @@ TEST(DedicatedServer, TheProgramStopsAtStartOnAWorldThatAnotherPlaysOrANameItCan
         EXPECT_THAT(second.log, testing::HasSubstr("error: " + complaint));
         EXPECT_THAT(second.log, Not(testing::HasSubstr("Create Game Server"))) << complaint;
     }
+
+    // Rather than linger without a port and hold its world, it says why and goes.
+    test::Program taken = serve("elsewhere", port);
+    ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return taken.process.HasExited(); }, 30));
+    EXPECT_EQ(taken.process.ExitCode(), 1);
+    EXPECT_TRUE(taken.HasLogged(engine::Format(
+        "error: Cannot start the network game: cannot open port {}: Address already in use",
+        port)));
 
     EXPECT_FALSE(first.HasLogged("error"));
     TheNetwork::Get()->Disconnect();
