@@ -16,6 +16,15 @@
 
 namespace engine {
 
+/// The word that goes with a server's hang-up on a connection that it does not let in, so that the
+/// client can say why. 0 is a hang-up without a word; a game numbers its own from kFirstOfGame.
+namespace refusal {
+inline constexpr uint32_t kBusy = 1;       ///< too many connections wait to be let in
+inline constexpr uint32_t kOversized = 2;  ///< the hello is larger than a server takes
+inline constexpr uint32_t kSilent = 3;     ///< no hello came in time
+inline constexpr uint32_t kFirstOfGame = 16;
+}  // namespace refusal
+
 /// The reader is valid for the length of the call. An exception drops the message.
 using MessageHandler = std::function<void(uint64_t sender, BufferReader& reader)>;
 
@@ -45,6 +54,8 @@ public:
     bool IsConnectedClient() const { return is_client && (is_server || !connections.empty()); }
     /// It stays as it was after a game has ended.
     uint64_t LocalClientId() const { return local_id; }
+    /// On a client: the word that the server gave when it hung up, 0 while it has given none.
+    uint32_t TurnedAwayFor() const { return turned_away_for; }
     /// On a server: the admitted clients in the order of their arrival, a host's own first.
     const std::vector<uint64_t>& ConnectedClientIds() const { return client_ids; }
     NetworkTime LocalTime() const { return clock.LocalTime(); }
@@ -57,8 +68,9 @@ public:
     /// A client reaches only the server. A host's message to itself is handled within the call.
     void Send(std::string_view name, uint64_t to, std::span<const uint8_t> body, DeliveryMode mode);
 
-    /// Asked on the server about each client; a host's own is admitted whatever the answer.
-    Hook<bool(uint64_t client_id, std::span<const uint8_t> payload)> checkApproval;
+    /// Asked on the server about each client: 0 admits it, and any other word turns it away with
+    /// that word. A host's own is admitted whatever the answer.
+    Hook<uint32_t(uint64_t client_id, std::span<const uint8_t> payload)> checkApproval;
     /// Raised on the server for every client, and on a client for itself. A client that is
     /// refused, or finds no server, gets `onClientDisconnected` alone.
     Event<uint64_t> onClientConnected;
@@ -81,6 +93,7 @@ private:
     void SendPacket(std::string_view name, ConnectionId to, std::span<const uint8_t> body,
                     DeliveryMode mode);
     std::optional<uint64_t> ClientOf(ConnectionId connection) const;
+    uint32_t WhyNotWaitFor(const std::string& source) const;
     void DropSilentStrangers();
     void KeepTime();
     void ListenToPings();
@@ -89,10 +102,16 @@ private:
     bool is_server = false;
     bool is_client = false;
     uint64_t local_id = kServerId;
+    uint32_t turned_away_for = 0;
     std::vector<uint8_t> hello_payload;
     std::vector<uint64_t> client_ids;
+    struct Stranger {
+        double since;
+        std::string source;
+    };
+
     std::map<uint64_t, ConnectionId> connections;  ///< by the id of the peer at the far end
-    std::map<ConnectionId, double> strangers;      ///< connected, not yet admitted: since when
+    std::map<ConnectionId, Stranger> strangers;    ///< connected, not yet admitted
     std::map<std::string, MessageHandler, std::less<>> handlers;
     NetworkClock clock;
     double next_ping = 0;

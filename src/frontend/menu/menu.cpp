@@ -19,6 +19,7 @@
 #include "frontend/menu/character_display.h"
 #include "frontend/menu/launch_options.h"
 #include "frontend/menu/menu_scene.h"
+#include "frontend/network/the_network_thistlewake.h"
 #include "net/the_network.h"
 #include "ui/panels/modal_panels.h"
 #include "ui/toolkit/black_panel.h"
@@ -379,10 +380,11 @@ engine::Routine Menu::JoinServer(ServerAddress server) {
     const std::string home = HomeCharacter();
     TheNetwork& network = *TheNetwork::Get();
     network.SetConnectionData(home.empty() ? join_character->GetSelectedValue() : home, false);
-    network.JoinGame(join_user->text, server.host, server.port);
+    const std::string user = join_user->text;
+    network.JoinGame(user, server.host, server.port);
     if (!network.IsActive()) co_return ComeBack(engine::Format("Could not find {}.", server.host));
     co_await Tarnwire::UntilTurnedAway();
-    ComeBack("Could not join. The game is full, or nobody is there.");
+    ComeBack(TheNetworkThistlewake::WhyTurnedAway(network.TurnedAwayFor(), user));
 }
 
 void Menu::ComeBack(std::string why) {
