@@ -210,7 +210,10 @@ void NetworkManager::ReceiveHello(ConnectionId from, BufferReader& reader) {
     uint64_t client_id = kServerId + 1;
     while (connections.contains(client_id)) ++client_id;
 
-    const uint32_t refusal = reader.Remaining() > kMaxHelloSize
+    const bool is_oversized = reader.Remaining() > kMaxHelloSize;
+    if (is_oversized)
+        LogInfo("Refused a hello of {} bytes, over {}", reader.Remaining(), kMaxHelloSize);
+    const uint32_t refusal = is_oversized
                                  ? refusal::kOversized
                                  : checkApproval.Ask(client_id, reader.ReadRest()).value_or(0);
     if (!strangers.erase(from)) return;  // the game ended meanwhile

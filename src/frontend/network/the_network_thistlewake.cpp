@@ -236,7 +236,12 @@ void TheNetworkThistlewake::OnBegin() {
 
 // Joining
 
-Refusal TheNetworkThistlewake::CheckApprove(std::uint64_t, const std::string& username) const {
+Refusal TheNetworkThistlewake::CheckApprove(std::uint64_t client_id,
+                                            const std::string& username) const {
+    if (const std::string why = WhyNotAPlayerName(username); !why.empty()) {
+        engine::LogInfo("Refused the name of client {}: {}", client_id, why);
+        return Refusal::BadName;
+    }
     if (!SaveData::IsLoaded()) return Refusal::NoWorld;
     const bool has_place = SaveData::Get()->HasPlayerID(username, kMostPlayersInAWorld);
     return has_place ? Refusal::None : Refusal::Full;

@@ -325,6 +325,40 @@ TEST(GameRules, AFullWorldAdmitsOnlyThoseItKnowsAndNoWorldAdmitsNobody) {
     EXPECT_EQ(refusal_of("p1"), Refusal::NoWorld);
 }
 
+TEST(GameRules, ANameThatBreaksTheRuleOrIsInPlayIsRefusedWithItsReason) {
+    using Tarnwire::Refusal;
+    struct Case {
+        std::string name;
+        Refusal refusal;
+        std::string reason;  ///< in the host's log and the guest's message
+    };
+    const Case cases[] = {
+        {"guest1\u200b", Refusal::BadName, "A name cannot hold invisible or control characters."},
+        {" Ann ", Refusal::BadName, "A name cannot begin or end with a space."},
+        {std::string(25, 'a'), Refusal::BadName, "A name can be at most 24 characters long."},
+        {std::string(10'000, 'a'), Refusal::Oversized, "A name can be at most 24 characters long."},
+        {"guest1", Refusal::NameInPlay, "There is a guest1 in that game already."},
+    };
+    test::Game game;
+    test::Device& host = game.Host();
+    game.Join();
+    for (const Case& tried : cases) {
+        test::Device& guest = game.Add();
+        game.StartJoining(guest, tried.name);
+        ASSERT_TRUE(game.RunUntil([] { return !TheNetwork::Get()->IsActive(); }, 10));
+        const Refusal refusal = TheNetwork::Get()->TurnedAwayFor();
+        EXPECT_EQ(refusal, tried.refusal) << tried.reason;
+        EXPECT_EQ(TheNetworkThistlewake::WhyTurnedAway(refusal, tried.name),
+                  "Could not join. " + tried.reason +
+                      (refusal == Refusal::NameInPlay ? " Please take another name." : ""));
+        if (refusal == Refusal::BadName) {
+            EXPECT_TRUE(host.log->Contains(tried.reason)) << "the host says why";
+        }
+    }
+    EXPECT_TRUE(host.log->Contains("Refused a hello of")) << "the one over the host's limit";
+    host([] { EXPECT_EQ(TheNetwork::Get()->CountClients(), 2); });
+}
+
 TEST(GameRules, AFullWorldKnowsItsGuestsInWhateverOrderTheyReturn) {
     test::Game game;
     auto& host = game.Host();
