@@ -107,7 +107,11 @@ void TheNetwork::OnClientDisconnect(uint64_t client_id) {
     client_list.erase(client_id);
     if (world_waiting == client_id) world_waiting.reset();
     if (IsServer()) onClientQuit.Raise(client_id);
-    if (client_id == ClientID() || client_id == kServerId) AfterDisconnected();
+    if (client_id != ClientID() && client_id != kServerId) return;
+    if (const Refusal why = TurnedAwayFor(); why != Refusal::None && !IsServer()) {
+        engine::LogInfo("Turned away by the server: {}", engine::EnumName(why));
+    }
+    AfterDisconnected();
 }
 
 void TheNetwork::TriggerJoinPlayer(uint64_t client_id) {
