@@ -5,7 +5,7 @@
 
 #include "engine/assets/enum_info.h"
 #include "engine/multiplayer/delivery_mode.h"
-#include "engine/multiplayer/network_manager.h"
+#include "engine/multiplayer/refusal.h"
 
 namespace Tarnwire {
 

@@ -55,7 +55,7 @@ bool NetworkManager::StartServer(Transport& through) {
 
 bool NetworkManager::StartHost(Transport& through, std::span<const uint8_t> payload) {
     if (!Start(through, true, true)) return false;
-    checkApproval.Ask(kServerId, payload);  // a host's own word is not asked for
+    checkApproval.Ask(kServerId, payload);
     client_ids.push_back(kServerId);
     onClientConnected.Raise(kServerId);
     return true;

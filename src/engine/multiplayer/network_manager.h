@@ -11,19 +11,11 @@
 #include "engine/multiplayer/network_scene_manager.h"
 #include "engine/multiplayer/network_time.h"
 #include "engine/multiplayer/prefab_handlers.h"
+#include "engine/multiplayer/refusal.h"
 #include "engine/multiplayer/transport.h"
 #include "engine/scene/runtime.h"
 
 namespace engine {
-
-/// The word that goes with a server's hang-up on a connection that it does not let in, so that the
-/// client can say why. 0 is a hang-up without a word; a game numbers its own from kFirstOfGame.
-namespace refusal {
-inline constexpr uint32_t kBusy = 1;       ///< too many connections wait to be let in
-inline constexpr uint32_t kOversized = 2;  ///< the hello is larger than a server takes
-inline constexpr uint32_t kSilent = 3;     ///< no hello came in time
-inline constexpr uint32_t kFirstOfGame = 16;
-}  // namespace refusal
 
 /// The reader is valid for the length of the call. An exception drops the message.
 using MessageHandler = std::function<void(uint64_t sender, BufferReader& reader)>;
@@ -98,6 +90,11 @@ private:
     void KeepTime();
     void ListenToPings();
 
+    struct Stranger {
+        double since;
+        std::string source;  ///< as the transport tells it
+    };
+
     Transport* transport = nullptr;
     bool is_server = false;
     bool is_client = false;
@@ -105,11 +102,6 @@ private:
     uint32_t turned_away_for = 0;
     std::vector<uint8_t> hello_payload;
     std::vector<uint64_t> client_ids;
-    struct Stranger {
-        double since;
-        std::string source;
-    };
-
     std::map<uint64_t, ConnectionId> connections;  ///< by the id of the peer at the far end
     std::map<ConnectionId, Stranger> strangers;    ///< connected, not yet admitted
     std::map<std::string, MessageHandler, std::less<>> handlers;
