@@ -21,7 +21,7 @@ constexpr const char* kHelp = R"(Thistlewake: a survival and crafting game, alon
 
 Usage: thistlewake [options]
 
-  -name=NAME       The name to play under.
+  -name=NAME       The name to play under: at most 24 characters, none of them invisible.
   -join=HOST:PORT  Join the game or dedicated server at that address.
   -port=N          The UDP port on which to host, 7700 unless given; 0 takes a free one.
   -services=URL    Where the rooms, codes, relay and cloud saves are, if not on this machine.

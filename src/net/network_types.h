@@ -5,6 +5,7 @@
 
 #include "engine/assets/enum_info.h"
 #include "engine/multiplayer/delivery_mode.h"
+#include "engine/multiplayer/refusal.h"
 
 namespace Tarnwire {
 
@@ -31,5 +32,21 @@ enum class ServerType {
     PeerToPeer = 30,
 };
 ENGINE_ENUM(ServerType, None, DedicatedServer, RelayServer, PeerToPeer);
+
+/// Why a server turned a client away, as the client hears it with the hang-up.
+enum class Refusal : uint32_t {
+    None = 0,  ///< let in; or, to a client, a hang-up without a word
+    Busy = engine::refusal::kBusy,
+    Oversized = engine::refusal::kOversized,
+    Silent = engine::refusal::kSilent,
+    Unreadable = engine::refusal::kFirstOfGame,  ///< the request to join could not be read
+    Closed,                                      ///< this server takes no one from outside
+    BadName,                                     ///< the name breaks the rule for a player's name
+    NameInPlay,
+    Full,
+    NoWorld,
+};
+ENGINE_ENUM(Refusal, None, Busy, Oversized, Silent, Unreadable, Closed, BadName, NameInPlay, Full,
+            NoWorld);
 
 }  // namespace Tarnwire

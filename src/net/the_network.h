@@ -26,7 +26,8 @@ using ReadyCheckEvent = engine::Hook<bool()>;
 using Vector3Event = engine::Hook<engine::Vec3(uint64_t client_id)>;
 using PrefabEvent = engine::Hook<const engine::ObjectTemplate*(uint64_t client_id)>;
 using IntEvent = engine::Hook<int(uint64_t client_id)>;
-using ApprovalEvent = engine::Hook<bool(uint64_t client_id, const std::string& username)>;
+/// None admits.
+using ApprovalEvent = engine::Hook<Refusal(uint64_t client_id, const std::string& username)>;
 using FindSceneEvent = engine::Hook<std::string()>;
 
 /// The game's one network manager. It starts and stops network games, admits clients, brings every
@@ -140,6 +141,9 @@ public:
     /// 0 on a host; -1 on a client until the server has sent one.
     int PlayerID() const { return player_id; }
     const std::string& Username() const { return username; }
+    /// On a client whose game has ended or not begun: why the server turned it away, None when
+    /// it did not say.
+    Refusal TurnedAwayFor() const { return static_cast<Refusal>(network->TurnedAwayFor()); }
     uint64_t ClientID() const { return network->LocalClientId(); }
     static constexpr uint64_t ServerID() { return kServerId; }
     engine::NetworkTime LocalTime() const { return network->LocalTime(); }
@@ -185,8 +189,8 @@ private:
     void ResetValues();
 
     // the_network_clients.cpp
-    bool ApprovalCheck(uint64_t client_id, std::span<const uint8_t> payload);
-    bool ApproveClient(uint64_t client_id, const ConnectionData& request);
+    uint32_t ApprovalCheck(uint64_t client_id, std::span<const uint8_t> payload);
+    Refusal ApproveClient(uint64_t client_id, const ConnectionData& request);
     ClientData& CreateClient(uint64_t client_id, int id_of_player, const std::string& user);
     void OnHostConnect(uint64_t client_id);
     void OnClientConnect(uint64_t client_id);

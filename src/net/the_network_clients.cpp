@@ -45,27 +45,36 @@ bool TheNetwork::HasAuthority(const engine::NetworkObject& object) const {
     return IsServer() || object.owner_client_id == ClientID();
 }
 
-bool TheNetwork::ApprovalCheck(uint64_t client_id, std::span<const uint8_t> payload) {
+uint32_t TheNetwork::ApprovalCheck(uint64_t client_id, std::span<const uint8_t> payload) {
     engine::LogInfo("[TheNetwork][ApprovalCheck]: ApprovalCheck");
     const auto request = NetworkTool::Deserialize<ConnectionData>(payload);
-    const bool approved = request && online && ApproveClient(client_id, *request);
+    const Refusal refusal = !request  ? Refusal::Unreadable
+                            : !online ? Refusal::Closed
+                                      : ApproveClient(client_id, *request);
+    const bool approved = refusal == Refusal::None;
     engine::LogInfo("[TheNetwork][ApprovalCheck]: ApprovalCheck: {}", approved ? "True" : "False");
-    return approved;
+    if (!approved) engine::LogInfo("Refused client {}: {}", client_id, engine::EnumName(refusal));
+    return static_cast<uint32_t>(refusal);
 }
 
-bool TheNetwork::ApproveClient(uint64_t client_id, const ConnectionData& request) {
+Refusal TheNetwork::ApproveClient(uint64_t client_id, const ConnectionData& request) {
     const std::string& user = request.username;
     engine::LogInfo("[{}][TheNetwork][ApproveClient]: ApproveClient", user);
-    if (client_id == kServerId) return true;
-    if (user.empty() || !checkApproval.Ask(client_id, user).value_or(true)) return false;
-    if (GetClient(user) || world_waiting) return false;
+    if (client_id == kServerId) return Refusal::None;
+    if (user.empty()) return Refusal::BadName;
+    if (const Refusal rule = checkApproval.Ask(client_id, user).value_or(Refusal::None);
+        rule != Refusal::None) {
+        return rule;
+    }
+    if (GetClient(user)) return Refusal::NameInPlay;
+    if (world_waiting) return Refusal::Busy;
     client_list.erase(client_id);
-    if (std::ssize(client_list) >= data->players_max) return false;
+    if (std::ssize(client_list) >= data->players_max) return Refusal::Full;
 
     engine::LogInfo("Approve connection: {}", user);
     CreateClient(client_id, -1, user).character = request.character;
     if (request.sending_world && !world_received) world_waiting = client_id;
-    return true;
+    return Refusal::None;
 }
 
 ClientData& TheNetwork::CreateClient(uint64_t client_id, int id_of_player,
@@ -98,7 +107,11 @@ void TheNetwork::OnClientDisconnect(uint64_t client_id) {
     client_list.erase(client_id);
     if (world_waiting == client_id) world_waiting.reset();
     if (IsServer()) onClientQuit.Raise(client_id);
-    if (client_id == ClientID() || client_id == kServerId) AfterDisconnected();
+    if (client_id != ClientID() && client_id != kServerId) return;
+    if (const Refusal why = TurnedAwayFor(); why != Refusal::None && !IsServer()) {
+        engine::LogInfo("Turned away by the server: {}", engine::EnumName(why));
+    }
+    AfterDisconnected();
 }
 
 void TheNetwork::TriggerJoinPlayer(uint64_t client_id) {

@@ -273,10 +273,36 @@ TEST_F(MainMenu, JoinsTheServerOfTheCommandLineOnce) {
     EXPECT_TRUE(lost.Sees("Notice"));
     lost.CreateWorld("Cal");
 
-    for (const char* bad : {"-join=host", "-join=:7700", "-join=host:0", "-join=host:99999"}) {
+    const std::string bad_options[] = {
+        "-join=host", "-join=:7700", "-join=host:0",    "-join=host:99999",
+        "-name=",     "-name= ",     "-name=Bea\u200b", "-name=" + std::string(25, 'b'),
+    };
+    for (const std::string& bad : bad_options) {
         game.Add({bad});
         EXPECT_THROW(LaunchOptions::OfThisProgram(), std::invalid_argument) << bad;
     }
+    game.Add({"-name=  Bea "});
+    EXPECT_EQ(LaunchOptions::OfThisProgram().name, "Bea");
+}
+
+TEST_F(MainMenu, TellsAGuestWhomTheHostTurnedAwayWhy) {
+    const std::string address = game.AddressOf(game.Host());
+    test::MenuUser namesake = Open({"-join=" + address + ":7700", "-name=host"});
+    game.Run(2);
+    namesake.WaitForMenu();
+    EXPECT_TRUE(namesake.Sees("Notice"));
+    EXPECT_EQ(TheMenu().notice_text->text,
+              "Could not join. There is a host in that game already. Please take another name.");
+
+    // A room's host cannot say why, so the menu asks the rule before it looks for the room.
+    namesake.Choose("Join by code");
+    namesake.TypeInto("Visit/Name", "Bea\u200b");
+    namesake.TypeInto("Visit/Code", "ABCDEF");
+    namesake.Tap("Visit/Start");
+    EXPECT_TRUE(namesake.Sees("Notice"));
+    EXPECT_EQ(TheMenu().notice_text->text,
+              "Could not join. A name cannot hold invisible or control characters.");
+    EXPECT_FALSE(TheNetwork::Get()->IsActive());
 }
 
 TEST_F(MainMenu, ClosingTheProgramSavesAHostedWorldUnlessEveryoneIsDead) {

@@ -64,15 +64,24 @@ TEST_P(Session, ClientsBecomeReadyWithTheWorldTheSceneAndAnAvatar) {
     }
 }
 
-TEST_P(Session, RefusesWhomItMustAndGivesOutTheLowestFreeId) {
-    server->checkApproval.Subscribe(
-        [](uint64_t, const std::string& user) { return user != "Banned"; });
-    for (const char* user : {"", "Ann", "Banned"}) EXPECT_TRUE(IsRefused(game.Join(user))) << user;
+TEST_P(Session, RefusesWhomItMustSaysWhyAndGivesOutTheLowestFreeId) {
+    server->checkApproval.Subscribe([](uint64_t, const std::string& user) {
+        return user == "Banned" ? Refusal::Closed : Refusal::None;
+    });
+    const auto refusal_of = [&](const std::string& user) {
+        const Peer& peer = game.Join(user);
+        EXPECT_TRUE(IsRefused(peer)) << user;
+        return peer->TurnedAwayFor();
+    };
+    EXPECT_EQ(refusal_of(""), Refusal::BadName);
+    EXPECT_EQ(refusal_of("Ann"), Refusal::NameInPlay);
+    EXPECT_EQ(refusal_of("Banned"), Refusal::Closed);
+    EXPECT_EQ(refusal_of(std::string(5000, 'w')), Refusal::Oversized);
 
     // There is room for five, and a host takes one place itself.
     EXPECT_FALSE(IsRefused(game.Join("Dan")));
     EXPECT_EQ(IsRefused(game.Join("Eve")), !dedicated);
-    EXPECT_TRUE(IsRefused(game.Join("Fay")));
+    EXPECT_EQ(refusal_of("Fay"), Refusal::Full);
 
     const uint64_t freed = ann->ClientID();
     const uint64_t avatar = bob.AvatarOf(ann)->NetworkId();

@@ -59,9 +59,25 @@ void MemoryTransport::Send(ConnectionId to, std::span<const uint8_t> packet, Del
 }
 
 void MemoryTransport::Disconnect(ConnectionId connection) {
+    Close(connection, 0);
+}
+
+void MemoryTransport::Refuse(ConnectionId connection, uint32_t reason) {
+    Close(connection, reason);
+}
+
+std::string MemoryTransport::SourceOf(ConnectionId connection) const {
+    const auto link = links.find(connection);
+    const bool known = link != links.end() && link->second.far_end;
+    return known ? link->second.far_end->device_address : std::string();
+}
+
+void MemoryTransport::Close(ConnectionId connection, uint32_t reason) {
     auto entry = links.extract(connection);
     if (!entry || !entry.mapped().far_end) return;
-    Transmit(entry.mapped(), {Kind::Disconnected, connection}, DeliveryMode::Reliable);
+    Transmit(entry.mapped(),
+             {.kind = Kind::Disconnected, .connection = connection, .reason = reason},
+             DeliveryMode::Reliable);
     entry.mapped().far_end->links.at(connection).far_end = nullptr;
 }
 

@@ -55,6 +55,9 @@ public:
     void Shutdown() override;
     void Send(ConnectionId to, std::span<const uint8_t> packet, DeliveryMode mode) override;
     void Disconnect(ConnectionId connection) override;
+    void Refuse(ConnectionId connection, uint32_t reason) override;
+    /// The device address of the far end.
+    std::string SourceOf(ConnectionId connection) const override;
     std::optional<TransportEvent> Poll() override;
 
 private:
@@ -68,6 +71,7 @@ private:
     MemoryTransport* FindServer(const std::string& at) const;
     bool IsUnplugged() const;
     bool IsUp(const Link& link) const;
+    void Close(ConnectionId connection, uint32_t reason);
     double DrawTransitTime();
     void Transmit(Link& link, TransportEvent event, DeliveryMode mode);
     void DropSilentLinks();

@@ -14,8 +14,15 @@ constexpr std::string_view kPong = "#pong";        // that same reading, then th
 
 constexpr size_t kMaxHelloSize = 4096;
 constexpr double kPingInterval = 1;
-/// A connection that has not come through approval by then only takes up room.
-constexpr double kApprovalTimeout = 20;
+/// A client says hello as soon as it is connected, so a connection that has not by then only
+/// takes up room.
+constexpr double kHelloTimeout = 5;
+/// A client waits this long for its welcome, since a server may be busy with a world.
+constexpr double kWelcomeTimeout = 20;
+/// Connections that have not said hello, in all and from one source. The transport's places
+/// beyond them stay free for those who play.
+constexpr size_t kMaxStrangers = 16;
+constexpr std::ptrdiff_t kMaxStrangersPerSource = 4;
 /// After a long frame the missed ticks are made up for, up to this many.
 constexpr int kMaxTicksPerFrame = 8;
 /// Keeps a flood from holding a frame up for good; the rest waits for the next one.
@@ -72,6 +79,7 @@ bool NetworkManager::Start(Transport& through, bool as_server, bool as_client) {
     is_server = as_server;
     is_client = as_client;
     local_id = kServerId;
+    turned_away_for = 0;
     clock = {};
     next_ping = 0;
     last_tick = 0;
@@ -156,18 +164,24 @@ void NetworkManager::OnSend() {
 
 void NetworkManager::Handle(const TransportEvent& event) {
     switch (event.kind) {
-        case TransportEvent::Kind::Connected:
-            strangers[event.connection] = clock.Elapsed();
+        case TransportEvent::Kind::Connected: {
+            std::string source = is_server ? transport->SourceOf(event.connection) : "";
+            if (const uint32_t busy = is_server ? WhyNotWaitFor(source) : 0) {
+                return transport->Refuse(event.connection, busy);
+            }
+            strangers[event.connection] = {clock.Elapsed(), std::move(source)};
             if (!is_server) {
                 BufferWriter hello = BodyOf(clock.Elapsed());
                 hello.WriteBytes(hello_payload);
                 SendPacket(kHello, event.connection, hello.Data(), DeliveryMode::Reliable);
             }
             return;
+        }
         case TransportEvent::Kind::Received: return ReceivePacket(event.connection, event.packet);
         case TransportEvent::Kind::Disconnected:
             strangers.erase(event.connection);
             if (!is_server || event.connection == Transport::kWholeTransport) {
+                turned_away_for = event.reason;
                 Shutdown();
                 onClientDisconnected.Raise(local_id);
             } else if (const auto client_id = ClientOf(event.connection)) {
@@ -196,10 +210,14 @@ void NetworkManager::ReceiveHello(ConnectionId from, BufferReader& reader) {
     uint64_t client_id = kServerId + 1;
     while (connections.contains(client_id)) ++client_id;
 
-    const bool approved = reader.Remaining() <= kMaxHelloSize &&
-                          checkApproval.Ask(client_id, reader.ReadRest()).value_or(true);
+    const bool is_oversized = reader.Remaining() > kMaxHelloSize;
+    if (is_oversized)
+        LogInfo("Refused a hello of {} bytes, over {}", reader.Remaining(), kMaxHelloSize);
+    const uint32_t refusal = is_oversized
+                                 ? refusal::kOversized
+                                 : checkApproval.Ask(client_id, reader.ReadRest()).value_or(0);
     if (!strangers.erase(from)) return;  // the game ended meanwhile
-    if (!approved) return transport->Disconnect(from);
+    if (refusal != 0) return transport->Refuse(from, refusal);
 
     connections[client_id] = from;
     client_ids.push_back(client_id);
@@ -234,14 +252,27 @@ std::optional<uint64_t> NetworkManager::ClientOf(ConnectionId connection) const 
     return std::nullopt;
 }
 
+uint32_t NetworkManager::WhyNotWaitFor(const std::string& source) const {
+    const auto is_kin = [&](const auto& stranger) { return stranger.second.source == source; };
+    const bool crowds =
+        !source.empty() && std::ranges::count_if(strangers, is_kin) >= kMaxStrangersPerSource;
+    return crowds || strangers.size() >= kMaxStrangers ? refusal::kBusy : 0;
+}
+
 void NetworkManager::DropSilentStrangers() {
-    const auto overdue = std::ranges::find_if(strangers, [this](const auto& stranger) {
-        return clock.Elapsed() - stranger.second > kApprovalTimeout;
-    });
-    if (overdue == strangers.end()) return;
-    const ConnectionId connection = overdue->first;
-    transport->Disconnect(connection);
-    Handle({TransportEvent::Kind::Disconnected, connection});
+    const double timeout = is_server ? kHelloTimeout : kWelcomeTimeout;
+    for (auto stranger = strangers.begin(); stranger != strangers.end() && transport;) {
+        const ConnectionId connection = stranger->first;
+        if (clock.Elapsed() - stranger->second.since <= timeout) {
+            ++stranger;
+        } else if (is_server) {
+            stranger = strangers.erase(stranger);
+            transport->Refuse(connection, refusal::kSilent);
+        } else {
+            transport->Disconnect(connection);
+            return Handle({TransportEvent::Kind::Disconnected, connection});
+        }
+    }
 }
 
 void NetworkManager::KeepTime() {

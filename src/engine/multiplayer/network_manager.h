@@ -11,6 +11,7 @@
 #include "engine/multiplayer/network_scene_manager.h"
 #include "engine/multiplayer/network_time.h"
 #include "engine/multiplayer/prefab_handlers.h"
+#include "engine/multiplayer/refusal.h"
 #include "engine/multiplayer/transport.h"
 #include "engine/scene/runtime.h"
 
@@ -45,6 +46,8 @@ public:
     bool IsConnectedClient() const { return is_client && (is_server || !connections.empty()); }
     /// It stays as it was after a game has ended.
     uint64_t LocalClientId() const { return local_id; }
+    /// On a client: the word that the server gave when it hung up, 0 while it has given none.
+    uint32_t TurnedAwayFor() const { return turned_away_for; }
     /// On a server: the admitted clients in the order of their arrival, a host's own first.
     const std::vector<uint64_t>& ConnectedClientIds() const { return client_ids; }
     NetworkTime LocalTime() const { return clock.LocalTime(); }
@@ -57,8 +60,9 @@ public:
     /// A client reaches only the server. A host's message to itself is handled within the call.
     void Send(std::string_view name, uint64_t to, std::span<const uint8_t> body, DeliveryMode mode);
 
-    /// Asked on the server about each client; a host's own is admitted whatever the answer.
-    Hook<bool(uint64_t client_id, std::span<const uint8_t> payload)> checkApproval;
+    /// Asked on the server about each client: 0 admits it, and any other word turns it away with
+    /// that word. A host's own is admitted whatever the answer.
+    Hook<uint32_t(uint64_t client_id, std::span<const uint8_t> payload)> checkApproval;
     /// Raised on the server for every client, and on a client for itself. A client that is
     /// refused, or finds no server, gets `onClientDisconnected` alone.
     Event<uint64_t> onClientConnected;
@@ -81,18 +85,25 @@ private:
     void SendPacket(std::string_view name, ConnectionId to, std::span<const uint8_t> body,
                     DeliveryMode mode);
     std::optional<uint64_t> ClientOf(ConnectionId connection) const;
+    uint32_t WhyNotWaitFor(const std::string& source) const;
     void DropSilentStrangers();
     void KeepTime();
     void ListenToPings();
+
+    struct Stranger {
+        double since;
+        std::string source;  ///< as the transport tells it
+    };
 
     Transport* transport = nullptr;
     bool is_server = false;
     bool is_client = false;
     uint64_t local_id = kServerId;
+    uint32_t turned_away_for = 0;
     std::vector<uint8_t> hello_payload;
     std::vector<uint64_t> client_ids;
     std::map<uint64_t, ConnectionId> connections;  ///< by the id of the peer at the far end
-    std::map<ConnectionId, double> strangers;      ///< connected, not yet admitted: since when
+    std::map<ConnectionId, Stranger> strangers;    ///< connected, not yet admitted
     std::map<std::string, MessageHandler, std::less<>> handlers;
     NetworkClock clock;
     double next_ping = 0;

@@ -33,6 +33,9 @@ struct TransportEvent {
     Kind kind;
     ConnectionId connection;
     std::vector<uint8_t> packet = {};
+    /// Disconnected: the word that the far end gave with its hang-up, where the transport carries
+    /// one; else 0.
+    uint32_t reason = 0;
 };
 
 /// Carries packets between a server and its clients. A client that cannot reach its server gets
@@ -54,6 +57,18 @@ public:
     virtual void Send(ConnectionId to, std::span<const uint8_t> packet, DeliveryMode mode) = 0;
     /// Closes a connection. The far end gets Disconnected; this end may, too.
     virtual void Disconnect(ConnectionId connection) = 0;
+    /// Closes a connection that is not wanted, and frees its place at once where the transport
+    /// can. The far end gets Disconnected with `reason`, where the transport carries one.
+    virtual void Refuse(ConnectionId connection, uint32_t reason) {
+        static_cast<void>(reason);
+        Disconnect(connection);
+    }
+    /// Where a connection comes from, as far as that tells apart those who are not one and the
+    /// same: empty when the transport cannot tell.
+    virtual std::string SourceOf(ConnectionId connection) const {
+        static_cast<void>(connection);
+        return {};
+    }
     /// Called once a frame, after the frame's sends.
     virtual void Flush() {}
     virtual std::optional<TransportEvent> Poll() = 0;

@@ -15,6 +15,9 @@ namespace engine {
 namespace {
 
 constexpr size_t kMaxPeers = 64;
+/// Of kMaxPeers, what one address may hold in any state, half open included, so that one machine
+/// alone cannot fill them. It leaves room for a household of players behind one router.
+constexpr size_t kMaxPeersPerAddress = 16;
 /// How long the thread sleeps when nothing stirs; resends and pings wait at most this long.
 constexpr int kIdleWaitMs = 10;
 /// The socket is left unread while this much waits for the game, so a flood cannot fill memory.
@@ -53,6 +56,24 @@ public:
         const std::scoped_lock lock(mutex);
         const auto link = links.find(connection);
         if (link != links.end()) enet_peer_disconnect_later(link->second.peer, 0);
+    }
+
+    // The far end is told once, unacknowledged, so that its place is free at once.
+    void Refuse(ConnectionId connection, uint32_t reason) {
+        const std::scoped_lock lock(mutex);
+        const auto link = links.find(connection);
+        if (link == links.end()) return;
+        enet_peer_disconnect_now(link->second.peer, reason);
+        links.erase(link);
+    }
+
+    std::string SourceOf(ConnectionId connection) {
+        const std::scoped_lock lock(mutex);
+        const auto link = links.find(connection);
+        if (link == links.end()) return {};
+        char ip[64] = {};
+        enet_address_get_host_ip(&link->second.peer->address, ip, sizeof ip);
+        return ip;
     }
 
     std::optional<TransportEvent> Poll() {
@@ -108,7 +129,9 @@ private:
             Push({TransportEvent::Kind::Received, id, {bytes, bytes + event.packet->dataLength}});
             enet_packet_destroy(event.packet);
         } else if (links.erase(id) > 0) {
-            Push({TransportEvent::Kind::Disconnected, id});
+            Push({.kind = TransportEvent::Kind::Disconnected,
+                  .connection = id,
+                  .reason = event.data});
         }
     }
 
@@ -159,6 +182,7 @@ void UdpTransport::StartServer() {
     Shutdown();
     const ENetAddress local = enet::ParseAddress(listen_address, port);
     enet::HostPointer host = enet::OpenHost(&local, kMaxPeers);
+    host->duplicatePeers = kMaxPeersPerAddress;
     port = host->address.port;
     pump = std::make_unique<Pump>(std::move(host), nullptr);
 }
@@ -179,6 +203,14 @@ void UdpTransport::Send(ConnectionId to, std::span<const uint8_t> packet, Delive
 
 void UdpTransport::Disconnect(ConnectionId connection) {
     if (pump) pump->Disconnect(connection);
+}
+
+void UdpTransport::Refuse(ConnectionId connection, uint32_t reason) {
+    if (pump) pump->Refuse(connection, reason);
+}
+
+std::string UdpTransport::SourceOf(ConnectionId connection) const {
+    return pump ? pump->SourceOf(connection) : std::string();
 }
 
 void UdpTransport::Flush() {

@@ -18,6 +18,8 @@ public:
     void Shutdown() override;
     void Send(ConnectionId to, std::span<const uint8_t> packet, DeliveryMode mode) override;
     void Disconnect(ConnectionId connection) override;
+    void Refuse(ConnectionId connection, uint32_t reason) override;
+    std::string SourceOf(ConnectionId connection) const override;
     void Flush() override;
     std::optional<TransportEvent> Poll() override;
 

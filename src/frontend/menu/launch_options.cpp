@@ -5,6 +5,7 @@
 #include "engine/base/text.h"
 #include "engine/os/command_line.h"
 #include "engine/scene/runtime.h"
+#include "frontend/network/player_name.h"
 
 namespace Thistlewake {
 namespace {
@@ -23,7 +24,12 @@ ServerAddress ReadAddress(const std::string& text) {
 LaunchOptions LaunchOptions::OfThisProgram() {
     const engine::CommandLine command_line(engine::Runtime::Current().options.arguments);
     LaunchOptions options;
-    options.name = command_line.Text("name");
+    if (const auto name = command_line.Text("name")) {
+        options.name = TidyPlayerName(*name);
+        if (const std::string why = WhyNotAPlayerName(*options.name); !why.empty()) {
+            throw std::invalid_argument(engine::Format("-name= takes a player's name. {}", why));
+        }
+    }
     if (const auto address = command_line.Text("join")) options.join = ReadAddress(*address);
     if (const auto port = command_line.Number("port", 0, UINT16_MAX)) {
         options.port = static_cast<std::uint16_t>(*port);

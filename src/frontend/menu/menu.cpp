@@ -19,6 +19,8 @@
 #include "frontend/menu/character_display.h"
 #include "frontend/menu/launch_options.h"
 #include "frontend/menu/menu_scene.h"
+#include "frontend/network/player_name.h"
+#include "frontend/network/the_network_thistlewake.h"
 #include "net/the_network.h"
 #include "ui/panels/modal_panels.h"
 #include "ui/toolkit/black_panel.h"
@@ -313,8 +315,12 @@ void Menu::OnClickLoad() {
 void Menu::OnClickJoin() {
     if (is_leaving) return;
     const std::string character_id = join_character->GetSelectedValue();
-    Remember(join_user->text, character_id);
-    StartRoutine(JoinRoom(join_user->text, character_id, join_host->text));
+    const std::string user = TidyPlayerName(join_user->text);
+    Remember(user, character_id);
+    // A host in a room hangs up without a word, so the rule is asked here.
+    const std::string why_not = user.empty() ? "" : WhyNotAPlayerName(user);
+    if (!why_not.empty()) return ShowNotice("Could not join. " + why_not);
+    StartRoutine(JoinRoom(user, character_id, join_host->text));
 }
 
 void Menu::OnClickGoToLobby() {
@@ -344,7 +350,7 @@ engine::Routine Menu::Host(std::string user, std::string character_id, std::stri
 
     TheNetwork& network = *TheNetwork::Get();
     network.SetConnectionData(character_id, false);
-    network.HostGame(user, port);
+    network.HostGame(TidyPlayerName(user), port);
     if (!network.IsServer()) {
         ComeBack(engine::Format("Port {} is in use. Is the game already running?", port));
     } else if (!open_world() || !network.IsChangingScene()) {
@@ -379,10 +385,11 @@ engine::Routine Menu::JoinServer(ServerAddress server) {
     const std::string home = HomeCharacter();
     TheNetwork& network = *TheNetwork::Get();
     network.SetConnectionData(home.empty() ? join_character->GetSelectedValue() : home, false);
-    network.JoinGame(join_user->text, server.host, server.port);
+    const std::string user = TidyPlayerName(join_user->text);
+    network.JoinGame(user, server.host, server.port);
     if (!network.IsActive()) co_return ComeBack(engine::Format("Could not find {}.", server.host));
     co_await Tarnwire::UntilTurnedAway();
-    ComeBack("Could not join. The game is full, or nobody is there.");
+    ComeBack(TheNetworkThistlewake::WhyTurnedAway(network.TurnedAwayFor(), user));
 }
 
 void Menu::ComeBack(std::string why) {

@@ -12,6 +12,7 @@
 #include "core/scene/scene_nav.h"
 #include "core/the_game.h"
 #include "engine/scene/scene.h"
+#include "frontend/network/player_name.h"
 #include "frontend/network/server_game.h"
 #include "net/message_names.h"
 #include "net/objects/s_network_object.h"
@@ -25,6 +26,7 @@
 namespace Thistlewake {
 
 using engine::DeliveryMode;
+using Tarnwire::Refusal;
 using Tarnwire::TheNetwork;
 namespace NetworkTool = Tarnwire::NetworkTool;
 
@@ -234,8 +236,43 @@ void TheNetworkThistlewake::OnBegin() {
 
 // Joining
 
-bool TheNetworkThistlewake::CheckApprove(std::uint64_t, const std::string& username) const {
-    return SaveData::IsLoaded() && SaveData::Get()->HasPlayerID(username, kMostPlayersInAWorld);
+Refusal TheNetworkThistlewake::CheckApprove(std::uint64_t client_id,
+                                            const std::string& username) const {
+    if (const std::string why = WhyNotAPlayerName(username); !why.empty()) {
+        engine::LogInfo("Refused the name of client {}: {}", client_id, why);
+        return Refusal::BadName;
+    }
+    if (!SaveData::IsLoaded()) return Refusal::NoWorld;
+    const bool has_place = SaveData::Get()->HasPlayerID(username, kMostPlayersInAWorld);
+    return has_place ? Refusal::None : Refusal::Full;
+}
+
+std::string TheNetworkThistlewake::WhyTurnedAway(Refusal refusal, const std::string& user) {
+    const std::string why_not_the_name = WhyNotAPlayerName(user);
+    switch (refusal) {
+        case Refusal::None: break;
+        case Refusal::Busy:
+            return "Could not join. The host is busy: please try again in a moment.";
+        case Refusal::Oversized:
+            if (!why_not_the_name.empty()) return "Could not join. " + why_not_the_name;
+            return "Could not join. The host takes no request to join as large as yours.";
+        case Refusal::Silent: return "Could not join. The host heard nothing from you in time.";
+        case Refusal::Unreadable:
+            return "Could not join. The host cannot read your request to join: do you both play "
+                   "the same version?";
+        case Refusal::Closed: return "Could not join. That game takes no guests.";
+        case Refusal::BadName:
+            if (!why_not_the_name.empty()) return "Could not join. " + why_not_the_name;
+            return "Could not join. The host does not take that name.";
+        case Refusal::NameInPlay:
+            return engine::Format(
+                "Could not join. There is a {} in that game already. Please take another name.",
+                user);
+        case Refusal::Full: return "Could not join. The game is full.";
+        case Refusal::NoWorld:
+            return "Could not join. The host has no world open yet: please try again in a moment.";
+    }
+    return "Could not join. The game is full, or nobody is there.";
 }
 
 bool TheNetworkThistlewake::CheckReady() const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "net/network_types.h"
 
 namespace engine {
 class BufferReader;
@@ -34,12 +35,14 @@ public:
     /// `networkPlayerId`. Empty without a save.
     static std::vector<std::uint8_t> SerializeLastSaveData(SaveData* saveData, int networkPlayerId,
                                                            int localPlayerId);
+    /// What a guest who came as `user` is told when a host has turned it away.
+    static std::string WhyTurnedAway(Tarnwire::Refusal refusal, const std::string& user);
 
 private:
     void OnCreate() override;
     void OnBegin() override;
 
-    bool CheckApprove(std::uint64_t client_id, const std::string& username) const;
+    Tarnwire::Refusal CheckApprove(std::uint64_t client_id, const std::string& username) const;
     bool CheckReady() const;
     void OnConnect();
 

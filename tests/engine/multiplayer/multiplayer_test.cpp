@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "engine/multiplayer/interpolator.h"
 #include "engine/multiplayer/network_manager.h"
@@ -88,15 +89,76 @@ TEST_F(Managers, AClientsTimesLieEitherSideOfTheServersAndNeverRunBackwards) {
     EXPECT_NEAR(ticks[1], 300, 2);
 }
 
-TEST_F(Managers, AStrangerIsNotHeardAndIsSentAwayInTheEnd) {
+TEST_F(Managers, AStrangerIsNotHeardAndIsSentAwayWithinSeconds) {
     server.Listen("a", [](uint64_t, BufferReader&) { ADD_FAILURE() << "heard a stranger"; });
     client_line->StartClient();
     std::optional<TransportEvent> event;
     const auto next_event = [&] { return (event = client_line->Poll()).has_value(); };
     ASSERT_TRUE(devices.RunUntil(next_event));
+    const double connected_at = devices.Now();
     client_line->Send(event->connection, std::vector<uint8_t>{1, 'a'}, DeliveryMode::Reliable);
     ASSERT_TRUE(devices.RunUntil(next_event));
     EXPECT_EQ(event->kind, TransportEvent::Kind::Disconnected);
+    EXPECT_EQ(event->reason, refusal::kSilent);
+    EXPECT_LT(devices.Now() - connected_at, 6);
+}
+
+/// Connections from one device that never say hello.
+class Crowd {
+public:
+    Crowd(test::Device& device, uint16_t port, int size) {
+        device([&] {
+            for (int i = 0; i < size; ++i) {
+                lines.push_back(Local<TransportMakers>().direct());
+                lines.back()->address = "127.0.0.1";
+                lines.back()->port = port;
+                lines.back()->StartClient();
+            }
+        });
+    }
+
+    /// How many are still let wait, and how many were sent away for which reason.
+    std::pair<int, std::map<uint32_t, int>> Count() {
+        for (auto& line : lines) {
+            while (const auto event = line->Poll()) {
+                if (event->kind == TransportEvent::Kind::Disconnected)
+                    ends[line.get()] = event->reason;
+            }
+        }
+        std::map<uint32_t, int> reasons;
+        for (const auto& [line, reason] : ends) ++reasons[reason];
+        return {static_cast<int>(lines.size() - ends.size()), reasons};
+    }
+
+private:
+    std::vector<std::unique_ptr<DirectTransport>> lines;
+    std::map<const DirectTransport*, uint32_t> ends;
+};
+
+TEST_F(Managers, StrangersHoldOnlyAFewPlacesEachAndTheBusyAreToldSo) {
+    using Counts = std::pair<int, std::map<uint32_t, int>>;
+    std::vector<Crowd> crowds;
+    crowds.emplace_back(devices.Add(), server_line->port, 10);
+    devices.Run(1);
+    EXPECT_EQ(crowds[0].Count(), (Counts{4, {{refusal::kBusy, 6}}})) << "one source holds four";
+
+    for (int source = 0; source < 4; ++source)
+        crowds.emplace_back(devices.Add(), server_line->port, 3);
+    devices.Run(1);
+    int waiting = 0;
+    for (Crowd& crowd : crowds) waiting += crowd.Count().first;
+    EXPECT_EQ(waiting, 16) << "and all of them sixteen";
+
+    client_device([&] { client.StartClient(*client_line, {}); });
+    ASSERT_TRUE(devices.RunUntil([&] { return !client.IsActive(); }, 10));
+    EXPECT_EQ(client.TurnedAwayFor(), refusal::kBusy);
+
+    devices.Run(5);
+    for (Crowd& crowd : crowds) EXPECT_EQ(crowd.Count().first, 0);
+    EXPECT_EQ(crowds[0].Count(), (Counts{0, {{refusal::kBusy, 6}, {refusal::kSilent, 4}}}));
+    client_device([&] { client.StartClient(*client_line, {}); });
+    ASSERT_TRUE(devices.RunUntil([&] { return client.IsConnectedClient(); }, 10));
+    EXPECT_EQ(client.TurnedAwayFor(), 0u);
 }
 
 TEST(Interpolator, ReadsBetweenMeasurementsAndNeverBeyondThem) {

@@ -8,11 +8,13 @@
 #include "core/scene/scene_nav.h"
 #include "core/the_game.h"
 #include "engine/assets/object_template.h"
+#include "engine/multiplayer/enet_host.h"
 #include "engine/multiplayer/udp_transport.h"
 #include "engine/os/files.h"
 #include "engine/os/process.h"
 #include "engine/scene/scene.h"
 #include "frontend/network/server_game.h"
+#include "frontend/network/the_network_thistlewake.h"
 #include "net/message_names.h"
 #include "net/record_encoding.h"
 #include "net/the_network.h"
@@ -307,19 +309,54 @@ TEST(GameRules, AGuestCanChangeNothingButItsOwnPlayer) {
 }
 
 TEST(GameRules, AFullWorldAdmitsOnlyThoseItKnowsAndNoWorldAdmitsNobody) {
+    using Tarnwire::Refusal;
     test::Game game;
     game.Host();
     for (int id = 1; id < 8; ++id)
         PlayerCharacterData::Get(id)->username = engine::Format("p{}", id);
-    const auto approves = [](const char* name) {
+    const auto refusal_of = [](const char* name) {
         return *TheNetwork::Get()->checkApproval.Ask(1, name);
     };
-    EXPECT_TRUE(approves("p7"));
-    EXPECT_FALSE(approves("stranger"));
+    EXPECT_EQ(refusal_of("p7"), Refusal::None);
+    EXPECT_EQ(refusal_of("stranger"), Refusal::Full);
     SaveData::Get()->player_characters.Remove(7);
-    EXPECT_TRUE(approves("stranger"));
+    EXPECT_EQ(refusal_of("stranger"), Refusal::None);
     SaveData::Unload();
-    EXPECT_FALSE(approves("p1"));
+    EXPECT_EQ(refusal_of("p1"), Refusal::NoWorld);
+}
+
+TEST(GameRules, ANameThatBreaksTheRuleOrIsInPlayIsRefusedWithItsReason) {
+    using Tarnwire::Refusal;
+    struct Case {
+        std::string name;
+        Refusal refusal;
+        std::string reason;  ///< in the host's log and the guest's message
+    };
+    const Case cases[] = {
+        {"guest1\u200b", Refusal::BadName, "A name cannot hold invisible or control characters."},
+        {" Ann ", Refusal::BadName, "A name cannot begin or end with a space."},
+        {std::string(25, 'a'), Refusal::BadName, "A name can be at most 24 characters long."},
+        {std::string(10'000, 'a'), Refusal::Oversized, "A name can be at most 24 characters long."},
+        {"guest1", Refusal::NameInPlay, "There is a guest1 in that game already."},
+    };
+    test::Game game;
+    test::Device& host = game.Host();
+    game.Join();
+    for (const Case& tried : cases) {
+        test::Device& guest = game.Add();
+        game.StartJoining(guest, tried.name);
+        ASSERT_TRUE(game.RunUntil([] { return !TheNetwork::Get()->IsActive(); }, 10));
+        const Refusal refusal = TheNetwork::Get()->TurnedAwayFor();
+        EXPECT_EQ(refusal, tried.refusal) << tried.reason;
+        EXPECT_EQ(TheNetworkThistlewake::WhyTurnedAway(refusal, tried.name),
+                  "Could not join. " + tried.reason +
+                      (refusal == Refusal::NameInPlay ? " Please take another name." : ""));
+        if (refusal == Refusal::BadName) {
+            EXPECT_TRUE(host.log->Contains(tried.reason)) << "the host says why";
+        }
+    }
+    EXPECT_TRUE(host.log->Contains("Refused a hello of")) << "the one over the host's limit";
+    host([] { EXPECT_EQ(TheNetwork::Get()->CountClients(), 2); });
 }
 
 TEST(GameRules, AFullWorldKnowsItsGuestsInWhateverOrderTheyReturn) {
@@ -640,6 +677,116 @@ TEST(DedicatedServer, TheProgramStopsAtStartOnAWorldThatAnotherPlaysANameItCanno
     EXPECT_EQ(played->versionCode, 1);
     EXPECT_TRUE(played->HasPlayerID("ann", 0)) << "the first server's session is kept";
     EXPECT_THAT(engine::ListFiles(home / "thistlewake"), Not(Contains(testing::StartsWith("ww"))));
+}
+
+/// Connections to a UDP game from one loopback address, which answer the transport's handshake and
+/// keep their line alive, but never say hello. Each one that is sent away dials again at once.
+class HelloLessCrowd {
+public:
+    HelloLessCrowd(const std::string& from, std::uint16_t port, int size)
+        : local(engine::enet::ParseAddress(from, 0)),
+          server(engine::enet::ParseAddress("127.0.0.1", port)),
+          socket(engine::enet::OpenHost(&local, size)) {
+        for (int i = 0; i < size; ++i) Dial();
+    }
+
+    void Serve() {
+        ENetEvent event;
+        while (enet_host_service(socket.get(), &event, 0) > 0) {
+            if (event.type == ENET_EVENT_TYPE_CONNECT) {
+                connected_at[event.peer] = std::chrono::steady_clock::now();
+            } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+                connected_at.erase(event.peer);
+                ++ends[static_cast<Tarnwire::Refusal>(event.data)];
+                Dial();
+            }
+        }
+    }
+    /// Connections that the server has let wait for more than a second.
+    int LongWaiting() const {
+        const auto second_ago = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+        return static_cast<int>(std::ranges::count_if(
+            connected_at, [&](const auto& entry) { return entry.second < second_ago; }));
+    }
+
+    /// How many were sent away, by the reason that the server gave.
+    std::map<Tarnwire::Refusal, int> ends;
+
+private:
+    void Dial() { enet_host_connect(socket.get(), &server, engine::enet::kChannelCount, 0); }
+
+    ENetAddress local, server;
+    engine::enet::HostPointer socket;
+    std::map<const ENetPeer*, std::chrono::steady_clock::time_point> connected_at;
+};
+
+TEST(DedicatedServer, StrangersWhoNeverSayHelloKeepNoPlayerOut) {
+    using Tarnwire::Refusal;
+    test::Devices devices;
+    const test::TempFolder home;
+    const std::uint16_t port = FreeUdpPort();
+    test::Program server(
+        "thistlewake-server",
+        {engine::Format("-port={}", port), "-save=isle", "-wait=false", "-scene=Blank"}, home);
+    ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return server.HasLogged("Ready!"); }))
+        << server.log;
+    const auto join = [&](const std::string& name) -> test::Device& {
+        test::Device& guest = devices.Add();
+        engine::Instantiate(engine::Load<engine::ObjectTemplate>("templates/managers/network"));
+        TheNetwork::Get()->JoinGame(name, "127.0.0.1", port);
+        return guest;
+    };
+    const auto plays = [](test::Device& guest, int players) {
+        return guest([&] {
+            return PlayerCharacter::GetSelf() && PlayerCharacter::GetAll().Count() == players;
+        });
+    };
+    test::Device& ann = join("ann");
+    ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return plays(ann, 1); })) << server.log;
+
+    // The crowd comes from one address, and is there before and after the next guest.
+    std::vector<std::unique_ptr<HelloLessCrowd>> crowds;
+    crowds.push_back(std::make_unique<HelloLessCrowd>("127.0.0.2", port, 300));
+    int most_long_waiting = 0;
+    const auto serve_crowds = [&] {
+        for (const auto& crowd : crowds) crowd->Serve();
+        for (const auto& crowd : crowds)
+            most_long_waiting = std::max(most_long_waiting, crowd->LongWaiting());
+    };
+    const auto serve_for = [&](double seconds) {
+        const double until = devices.Now() + seconds;
+        devices.RunInRealTimeUntil([&] { return serve_crowds(), devices.Now() >= until; });
+    };
+    serve_for(2);
+    test::Device& bea = join("bea");
+    ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return serve_crowds(), plays(bea, 2); }))
+        << server.log;
+    serve_for(5);
+    EXPECT_TRUE(plays(ann, 2));
+    EXPECT_LE(most_long_waiting, 4);
+    EXPECT_GT(crowds[0]->ends[Refusal::Busy], 100);
+    EXPECT_GE(crowds[0]->ends[Refusal::Silent], 4) << "each waits a few seconds at most";
+
+    // Crowds from many addresses fill the room where strangers wait: a newcomer is told so.
+    for (const char* from : {"127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+        crowds.push_back(std::make_unique<HelloLessCrowd>(from, port, 8));
+    }
+    serve_for(1);
+    test::Device& cal = join("cal");
+    ASSERT_TRUE(devices.RunInRealTimeUntil(
+        [&] { return serve_crowds(), cal([] { return !TheNetwork::Get()->IsActive(); }); }));
+    cal([] {
+        const Refusal refusal = TheNetwork::Get()->TurnedAwayFor();
+        EXPECT_EQ(refusal, Refusal::Busy);
+        EXPECT_THAT(TheNetworkThistlewake::WhyTurnedAway(refusal, "cal"), HasSubstr("busy"));
+    });
+    EXPECT_TRUE(plays(bea, 2));
+
+    crowds.clear();
+    for (test::Device* guest : {&ann, &bea}) (*guest)([] { TheNetwork::Get()->Disconnect(); });
+    server.process.Terminate();
+    ASSERT_TRUE(server.process.Wait(60));
+    EXPECT_EQ(server.process.ExitCode(), 0);
 }
 
 }  // namespace
