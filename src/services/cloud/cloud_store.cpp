@@ -1,7 +1,15 @@
 #include "services/cloud/cloud_store.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/base/log.h"
+#include "engine/os/descriptor.h"
 #include "engine/os/guid.h"
 #include "engine/os/secrets.h"
 #include "services/service_routes.h"
@@ -17,6 +25,8 @@ constexpr size_t kLongestDescription = 1024;
 constexpr const char* kSetUp[] = {
     "PRAGMA journal_mode = WAL",
     "PRAGMA synchronous = FULL",
+    // Each save passes through the log, which would otherwise keep the size of the largest burst.
+    "PRAGMA journal_size_limit = 67108864",
     "CREATE TABLE IF NOT EXISTS accounts ("
     "  user_id BLOB PRIMARY KEY, key_hash BLOB NOT NULL, persona BLOB NOT NULL)",
     "CREATE TABLE IF NOT EXISTS items ("
@@ -24,6 +34,34 @@ constexpr const char* kSetUp[] = {
     "  name BLOB NOT NULL, description BLOB NOT NULL, properties BLOB NOT NULL,"
     "  file BLOB NOT NULL DEFAULT x'', UNIQUE (user_id, namespace, name))",
 };
+
+/// The saves and key hashes are no other user's business. The database's companions take its mode
+/// when they are made, but one left from before may be open.
+const std::string& MakePrivate(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string name = path + suffix;
+        const int create = *suffix ? 0 : O_CREAT;
+        const engine::Descriptor file(
+            open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | create, S_IRUSR | S_IWUSR));
+        struct stat status {};
+        if (!file && errno == ENOENT) continue;
+        if (file && fstat(file.Get(), &status) == 0 && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+            continue;
+        if (file && fchmod(file.Get(), S_IRUSR | S_IWUSR) == 0) {
+            engine::LogWarning("{} was open to other users of this machine, and is now private",
+                               name);
+        } else {
+            engine::LogWarning("{} is open to other users of this machine: {}", name,
+                               std::strerror(errno));
+        }
+    }
+    return path;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path();
+    return folder.empty() ? "." : folder;
+}
 
 /// The item that a request is about: one of the user's own, or a new one without an id.
 SaveItem FindTarget(const std::vector<SaveItem>& own, const StoreRequest& request) {
@@ -54,9 +92,30 @@ void CheckLimits(const SaveItem& item, const std::vector<SaveItem>& own) {
            kForbidden, "There is no room for more saves");
 }
 
+void Copy(const SpoolFile& from, Database::Blob& to) {
+    std::vector<char> part(CloudStore::kPartSize);
+    for (uint64_t offset = 0; offset < from.Size(); offset += part.size()) {
+        const std::span<char> bytes(part.data(),
+                                    std::min<uint64_t>(part.size(), from.Size() - offset));
+        from.Read(bytes, offset);
+        to.Write({bytes.data(), bytes.size()}, offset);
+    }
+}
+
+void Copy(const Database::Blob& from, SpoolFile& to) {
+    std::vector<char> part(CloudStore::kPartSize);
+    for (uint64_t offset = 0; offset < from.Size(); offset += part.size()) {
+        const std::span<char> bytes(part.data(),
+                                    std::min<uint64_t>(part.size(), from.Size() - offset));
+        from.Read(bytes, offset);
+        to.Append({bytes.data(), bytes.size()});
+    }
+}
+
 }  // namespace
 
-CloudStore::CloudStore(const std::string& path) : database(path) {
+CloudStore::CloudStore(const std::string& path)
+    : path(path), folder(FolderOf(path)), database(MakePrivate(path)) {
     for (const char* statement : kSetUp) database.Run(statement);
 }
 
@@ -87,37 +146,79 @@ SaveList CloudStore::List(const std::string& user_id, const ListSavesRequest& re
     return list;
 }
 
+void CloudStore::Check(const std::string& user_id, const StoreRequest& request,
+                       uint64_t file_size) {
+    const std::lock_guard lock(mutex);
+    Change(ItemsOf(user_id), request, file_size);
+}
+
 SaveItem CloudStore::Store(const std::string& user_id, const StoreRequest& request,
-                           std::string_view file) {
+                           const SpoolFile* file) {
     const std::lock_guard lock(mutex);
     Database::Transaction transaction(database);
     const std::vector<SaveItem> own = ItemsOf(user_id);
-    SaveItem item = FindTarget(own, request);
-    if (item.save_id.empty()) item.save_id = engine::NewGuid();
-    if (request.description) item.description = *request.description;
-    if (request.properties) item.properties = *request.properties;
-    if (request.has_file) item.size = file.size();
-    CheckLimits(item, own);
+    SaveItem item = Change(own, request, file ? file->Size() : 0);
+    const bool is_new = item.save_id.empty();
+    if (is_new) item.save_id = engine::NewGuid();
 
-    database.Run(
-        "INSERT INTO items (save_id, user_id, namespace, name, description, properties)"
-        "  VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
-        "  ON CONFLICT DO UPDATE SET description = ?5, properties = ?6",
-        {item.save_id, user_id, item.name_space, item.name, item.description,
-         engine::ToJson(item.properties)});
-    if (request.has_file) {
-        database.Run("UPDATE items SET file = ? WHERE save_id = ?", {file, item.save_id});
+    // A statement that changes a row reads whatever of it that it does not set, which for the
+    // file would be the whole file in memory. So the file is always set, and one that stays is
+    // first put aside on disk.
+    std::optional<SpoolFile> kept;
+    if (!request.has_file && item.size > 0) {
+        kept.emplace(folder);
+        Copy(database.Open("items", "file", RowOf(item.save_id), false), *kept);
+        file = &*kept;
+    }
+    const std::string size = std::to_string(item.size);
+    const std::string properties = engine::ToJson(item.properties);
+    if (is_new) {
+        database.Run(
+            "INSERT INTO items (save_id, user_id, namespace, name, description, properties, file)"
+            "  VALUES (?, ?, ?, ?, ?, ?, zeroblob(CAST(? AS INTEGER)))",
+            {item.save_id, user_id, item.name_space, item.name, item.description, properties,
+             size});
+    } else {
+        database.Run(
+            "UPDATE items SET description = ?, properties = ?, file = zeroblob(CAST(? AS INTEGER))"
+            "  WHERE save_id = ?",
+            {item.description, properties, size, item.save_id});
+    }
+    if (item.size > 0) {
+        Database::Blob blob = database.Open("items", "file", RowOf(item.save_id), true);
+        Copy(*file, blob);
     }
     transaction.Commit();
     return item;
 }
 
-std::string CloudStore::Download(const std::string& user_id, const std::string& save_id) {
-    const std::lock_guard lock(mutex);
-    auto item = database.Query("SELECT file FROM items WHERE user_id = ? AND save_id = ?",
-                               {user_id, save_id});
+CloudStore::Reader CloudStore::Open(const std::string& user_id, const std::string& save_id) {
+    Database connection(path);
+    connection.Run("PRAGMA cache_size = -64");  // KiB: it reads each page once
+    auto item = connection.Query("SELECT rowid FROM items WHERE user_id = ? AND save_id = ?",
+                                 {user_id, save_id});
     Demand(item.Next(), kNotFound, "No such save");
-    return item.Bytes(0);
+    const int64_t row = item.Number(0);
+    return Reader(std::move(connection), row);
+}
+
+CloudStore::Reader::Reader(Database&& connection, int64_t row)
+    : database(std::move(connection)), blob(database.Open("items", "file", row, false)) {}
+
+SaveItem CloudStore::Change(const std::vector<SaveItem>& own, const StoreRequest& request,
+                            uint64_t file_size) {
+    SaveItem item = FindTarget(own, request);
+    if (request.description) item.description = *request.description;
+    if (request.properties) item.properties = *request.properties;
+    if (request.has_file) item.size = file_size;
+    CheckLimits(item, own);
+    return item;
+}
+
+int64_t CloudStore::RowOf(const std::string& save_id) {
+    auto row = database.Query("SELECT rowid FROM items WHERE save_id = ?", {save_id});
+    row.Next();
+    return row.Number(0);
 }
 
 std::vector<SaveItem> CloudStore::ItemsOf(const std::string& user_id) {
