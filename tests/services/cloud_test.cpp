@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "engine/os/files.h"
 #include "engine/os/secrets.h"
 #include "services/account.h"
@@ -114,12 +116,60 @@ TEST_F(Cloud, AnUploadOutlastsTheProgramBeingKilledRightAfterIt) {
     EXPECT_EQ(program->process.ExitCode(), 0);
 }
 
+mode_t ModeOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 0777;
+}
+
+const std::vector<std::string> kLoopback = {"-port=0", "-relay-port=0", "-listen=127.0.0.1",
+                                            "-relay-listen=127.0.0.1"};
+constexpr uint64_t kMiB = 1024 * 1024;
+
+TEST(CloudFiles, ArePrivateFromTheStartAndAnOpenOneIsTightened) {
+    const test::TempFolder home;
+    const std::string database = home / "thistlewake/cloud.sqlite";
+    const std::vector<std::string> files = {database, database + "-wal", database + "-shm"};
+    const mode_t usual_mask = umask(0);
+    std::optional<test::Program> program;
+    program.emplace("thistlewake-services", kLoopback, home);
+    umask(usual_mask);
+    test::CloudAccount account(program->PortAfter("HTTP port "));
+    const std::string saved = account.Upload("home", kMiB, 1).body;
+    for (const std::string& file : files) EXPECT_EQ(ModeOf(file), 0600u) << file;
+
+    program->process.Kill();  // which leaves the log and its index behind
+    for (const std::string& file : files) chmod(file.c_str(), 0644);
+    program.emplace("thistlewake-services", kLoopback, home);
+    account.port = program->PortAfter("HTTP port ");
+    for (const std::string& file : files) {
+        EXPECT_EQ(ModeOf(file), 0600u) << file;
+        EXPECT_TRUE(program->HasLogged(
+            file + " was open to other users of this machine, and is now private"));
+    }
+    const auto item = engine::FromJson<SaveItem>(saved).value();
+    EXPECT_TRUE(account.Holds(item.save_id, kMiB, 1));
+}
+
+TEST(CloudFiles, AFullDiskIsAnswered507WithTheReasonAndKeepsWhatWasStored) {
+    const test::TempFolder home;
+    test::Program program = test::Program::OnSmallDisk("thistlewake-services", kLoopback, home, 32);
+    const test::CloudAccount account(program.PortAfter("HTTP port "));
+    const auto stored = account.Upload("first", 4 * kMiB, 1);
+    ASSERT_EQ(stored.status, 200) << stored.body;
+
+    // One that the folder cannot take as it arrives, and one that the database cannot take.
+    for (const uint64_t size : {40 * kMiB, 18 * kMiB}) {
+        const auto refused = account.Upload("second", size, 2);
+        EXPECT_EQ(refused.status, 507) << size;
+        EXPECT_EQ(refused.body, "The services' disk is full");
+    }
+    EXPECT_TRUE(account.Holds(engine::FromJson<SaveItem>(stored.body)->save_id, 4 * kMiB, 1));
+    EXPECT_EQ(account.Upload("third", kMiB, 3).status, 200);
+}
+
 TEST(DeviceIdentity, IsPrivateFromTheStartAndAnOpenOneIsTightened) {
-    const auto mode_of = [](const std::string& path) {
-        struct stat status {};
-        EXPECT_EQ(stat(path.c_str(), &status), 0);
-        return status.st_mode & 0777;
-    };
+    const auto mode_of = ModeOf;
     test::Devices devices;
     test::Device& device = devices.Add();
     const std::string path = device.DataFolder() + "/device.json";
