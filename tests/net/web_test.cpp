@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <atomic>
+#include <thread>
+
 #include "engine/os/descriptor.h"
 #include "engine/os/http_client.h"
 #include "engine/os/workers.h"
@@ -19,6 +22,7 @@ namespace {
 
 using testing::HasSubstr;
 using testing::StartsWith;
+using namespace std::chrono_literals;
 
 engine::Descriptor Dial(uint16_t port, std::string_view bytes) {
     engine::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -64,6 +68,12 @@ TEST(Http, BodiesAreBoundedHoweverTheyComeAndNonsenseIsRefused) {
         {"Content-Length: 3\r\n" + plain(3), "HTTP/1.1 400"},
         {"content-length: 1\r\n" + plain(3), "HTTP/1.1 400"},
         {"Content-Length: 9\r\n" + chunked(3), "HTTP/1.1 400"},
+        // We decode chunks alone, and in any letter case.
+        {engine::Replace(chunked(3), "chunked", "Chunked"), "got 3"},
+        {"Transfer-Encoding: gzip\r\n\r\n", "HTTP/1.1 501"},
+        {"Transfer-Encoding: identity\r\n\r\n", "HTTP/1.1 501"},
+        {"Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 501"},
+        {"Transfer-Encoding: chunked, chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 400"},
         {"Endless: " + std::string(100'000, 'x'), "HTTP/1.1 400"},
     };
     for (const auto& [rest, expected] : cases) {
@@ -97,6 +107,143 @@ TEST(Http, StalledClientsHoldUpNobodyAndAreLetGo) {
     const engine::HttpServer hasty({.address = "127.0.0.1", .patience = 0.1}, AnswerWithSize);
     EXPECT_THAT(ReadToEnd(Dial(hasty.Port(), "POST /x HTTP/1.1\r\nContent-Length: 9\r\n\r\nx")),
                 testing::Not(HasSubstr("got")));
+}
+
+void SendMore(const engine::Descriptor& socket, std::string_view bytes) {
+    EXPECT_EQ(send(socket.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(bytes.size()));
+}
+
+/// Waits, within reason, for something that another thread does.
+bool Eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(10ms);
+    return done();
+}
+
+/// A body whose every byte depends on its place, so that a part lost, doubled or moved shows.
+std::string Pattern(size_t size) {
+    std::string text(size, 0);
+    for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + (i * 7 + i / 4099) % 26);
+    return text;
+}
+
+struct StreamedUpload {
+    StreamedUpload()
+        : server({.address = "127.0.0.1",
+                  .body_limit = [](auto&) { return 4 << 20; },
+                  .streams_body = [](auto& in) { return in.target == "/stream"; }},
+                 [this](const engine::HttpRequest& in) { return Take(in); }) {}
+
+    engine::HttpResponse Take(const engine::HttpRequest& in) {
+        if (!in.body_reader)
+            return {200, engine::Format("whole {}", in.body == Pattern(in.body.size()))};
+        called = true;
+        std::string body;
+        int parts = 0;
+        char part[64 * 1024];
+        try {
+            while (const size_t count = in.body_reader->Read(part)) {
+                body.append(part, count);
+                ++parts;
+            }
+        } catch (const engine::HttpError&) {
+            broke_off = true;
+            throw;
+        }
+        return {200, engine::Format("{} bytes {}, in {} parts", body.size(),
+                                    body == Pattern(body.size()) ? "intact" : "damaged", parts)};
+    }
+
+    std::atomic<bool> called = false;
+    std::atomic<bool> broke_off = false;
+    const engine::HttpServer server;
+};
+
+TEST(Http, AStreamedBodyReachesItsHandlerAsItArrives) {
+    StreamedUpload upload;
+    const std::string body = Pattern(3 << 20);
+    const engine::Descriptor socket =
+        Dial(upload.server.Port(), engine::Format("POST /stream HTTP/1.1\r\nContent-Length: {}"
+                                                  "\r\n\r\n{}",
+                                                  body.size(), body.substr(0, 1 << 20)));
+    ASSERT_TRUE(Eventually([&] { return upload.called.load(); }));
+    SendMore(socket, std::string_view(body).substr(1 << 20));
+    EXPECT_THAT(ReadToEnd(socket), HasSubstr("3145728 bytes intact"));
+
+    std::string chunks;
+    for (size_t at = 0; at < body.size(); at += 100'000) {
+        const std::string_view chunk = std::string_view(body).substr(at, 100'000);
+        chunks += engine::Format("{:X};note=1\r\n{}\r\n", chunk.size(), chunk);
+    }
+    const std::pair<std::string, const char*> cases[] = {
+        {"Transfer-Encoding: chunked\r\n\r\n" + chunks + "0\r\nTrailer: x\r\n\r\n",
+         "3145728 bytes intact"},
+        {"Transfer-Encoding: chunked\r\n\r\n" + chunks + chunks + "0\r\n\r\n", "HTTP/1.1 413"},
+        {engine::Format("Content-Length: {}\r\n\r\n", (4 << 20) + 1), "HTTP/1.1 413"},
+        {"Transfer-Encoding: chunked\r\n\r\n3\r\nabcd\r\n0\r\n\r\n", "HTTP/1.1 400"},
+    };
+    for (const auto& [rest, expected] : cases) {
+        EXPECT_THAT(ReadToEnd(Dial(upload.server.Port(), "POST /stream HTTP/1.1\r\n" + rest)),
+                    HasSubstr(expected))
+            << rest.substr(0, 40);
+    }
+    // A body that is not streamed is held whole, under the same limit.
+    EXPECT_THAT(ReadToEnd(Dial(upload.server.Port(),
+                               "POST /held HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                   chunks + "0\r\n\r\n")),
+                HasSubstr("whole true"));
+
+    upload.called = false;
+    {
+        const engine::Descriptor leaving = Dial(
+            upload.server.Port(), "POST /stream HTTP/1.1\r\nContent-Length: 4000000\r\n\r\nab");
+        ASSERT_TRUE(Eventually([&] { return upload.called.load(); }));
+    }
+    EXPECT_TRUE(Eventually([&] { return upload.broke_off.load(); }));
+}
+
+TEST(Http, ABodyWriterSendsItsPartsWholeAndStopsWhenTheClientLeaves) {
+    const std::string body = Pattern(5'000'000);
+    std::atomic<uint64_t> sent_to_leaver = 0;
+    std::atomic<bool> writer_done = false;
+    const engine::HttpServer server({.address = "127.0.0.1"}, [&](const engine::HttpRequest& in) {
+        engine::HttpResponse out{200};
+        out.headers.Add("Content-Type", "application/octet-stream");
+        if (in.target == "/all") {
+            out.body_length = body.size();
+            out.body_writer = [&](const engine::HttpResponse::PartSender& send) {
+                for (size_t at = 0; at < body.size(); at += 65'537) {
+                    if (!send(std::string_view(body).substr(at, 65'537))) return;
+                }
+            };
+        } else {
+            out.body_length = uint64_t{1} << 40;
+            out.body_writer = [&](const engine::HttpResponse::PartSender& send) {
+                const std::string part(1 << 16, 'x');
+                while (send(part)) sent_to_leaver += part.size();
+                writer_done = true;
+            };
+        }
+        return out;
+    });
+    const std::string url = engine::Format("http://127.0.0.1:{}", server.Port());
+    const engine::HttpResponse whole = engine::SendHttp({.target = url + "/all"}, 60);
+    EXPECT_EQ(whole.status, 200);
+    EXPECT_EQ(whole.headers.Find("Content-Length"), std::to_string(body.size()));
+    EXPECT_EQ(whole.headers.Find("Content-Type"), "application/octet-stream");
+    EXPECT_TRUE(whole.body == body);
+
+    {
+        const engine::Descriptor leaving = Dial(server.Port(), "GET /endless HTTP/1.1\r\n\r\n");
+        char part[64 * 1024];
+        for (size_t got = 0; got < (1 << 20);) {
+            const ssize_t count = recv(leaving.Get(), part, sizeof part, 0);
+            ASSERT_GT(count, 0);
+            got += count;
+        }
+    }
+    ASSERT_TRUE(Eventually([&] { return writer_done.load(); }));
+    EXPECT_LT(sent_to_leaver, uint64_t{1} << 30);
 }
 
 class Web : public testing::Test {

@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <list>
 #include <thread>
 
 #include "engine/base/log.h"
+#include "engine/base/text.h"
 #include "engine/os/descriptor.h"
 
 // The library speaks the protocol, but the sockets are ours: left to itself it serves from a small
@@ -76,6 +78,27 @@ std::string RemoteAddress(const Descriptor& socket) {
 bool HasOneWayToFindItsEnd(const httplib::Headers& headers) {  // whose names ignore case
     const size_t lengths = headers.count("Content-Length");
     return lengths <= 1 && (lengths == 0 || !headers.contains("Transfer-Encoding"));
+}
+
+/// 0 when a request has no Transfer-Encoding or "chunked" alone, which is all that we decode; else
+/// how it is answered.
+int CodingRefusal(const httplib::Headers& headers) {
+    const auto [first, last] = headers.equal_range("Transfer-Encoding");
+    if (first == last) return 0;
+    size_t chunked = 0;
+    bool unknown = false;
+    for (auto header = first; header != last; ++header) {
+        for (const std::string_view coding : Split(header->second, ',')) {
+            if (Trim(coding).empty()) return http_status::kBadRequest;
+            if (ToLower(Trim(coding)) == "chunked") {
+                ++chunked;
+            } else {
+                unknown = true;
+            }
+        }
+    }
+    if (unknown) return http_status::kNotImplemented;
+    return chunked == 1 ? 0 : http_status::kBadRequest;
 }
 
 Descriptor Listen(const std::string& address, uint16_t port) {
@@ -169,7 +192,82 @@ private:
     std::string_view unread;
 };
 
-/// Takes one connection through its request and answer.
+/// A request's body as it arrives: so many bytes, or chunks until an empty one.
+class BodyReader final : public HttpBodyReader {
+public:
+    /// Without a length the body comes in chunks.
+    BodyReader(httplib::Stream& stream, std::optional<uint64_t> length, size_t limit)
+        : stream(stream), chunked(!length), left(length.value_or(0)), limit(limit) {
+        if (left > limit) refusal = http_status::kTooLarge;
+    }
+
+    /// How the request is answered since its body broke off or broke its limit; 0 while it has
+    /// not.
+    int Refusal() const { return refusal; }
+
+    size_t Read(std::span<char> into) override {
+        if (refusal != 0) throw HttpError("the request's body cannot be read");
+        if (left == 0 && chunked && !ended) StartChunk();
+        if (left == 0 || into.empty()) return 0;
+        const ssize_t count = stream.read(into.data(), std::min<uint64_t>(into.size(), left));
+        if (count <= 0) Refuse(http_status::kBadRequest);
+        left -= count;
+        if (left == 0 && chunked && !ReadLine().empty()) Refuse(http_status::kBadRequest);
+        return static_cast<size_t>(count);
+    }
+
+private:
+    [[noreturn]] void Refuse(int status) {
+        refusal = status;
+        throw HttpError(status == http_status::kTooLarge ? "the request's body is too large"
+                                                         : "the request's body broke off");
+    }
+
+    void StartChunk() {
+        const std::string line = ReadLine();
+        const std::string_view digits = Trim(std::string_view(line).substr(0, line.find(';')));
+        uint64_t size = 0;
+        const char* const digits_end = digits.data() + digits.size();
+        const auto [end, error] = std::from_chars(digits.data(), digits_end, size, 16);
+        if (digits.empty() || error != std::errc{} || end != digits_end) {
+            Refuse(http_status::kBadRequest);
+        }
+        if (size > limit - taken) Refuse(http_status::kTooLarge);
+        taken += size;
+        left = size;
+        if (size > 0) return;
+        while (!ReadLine().empty()) {  // the trailers, which nobody reads
+        }
+        ended = true;
+    }
+
+    /// Without its CR LF.
+    std::string ReadLine() {
+        std::string line;
+        for (char byte = 0; byte != '\n';) {
+            if (stream.read(&byte, 1) != 1 || line.size() > kMaxChunkLine) {
+                Refuse(http_status::kBadRequest);
+            }
+            line += byte;
+        }
+        if (!line.ends_with("\r\n")) Refuse(http_status::kBadRequest);
+        line.resize(line.size() - 2);
+        return line;
+    }
+
+    static constexpr size_t kMaxChunkLine = 1024;
+
+    httplib::Stream& stream;
+    const bool chunked;
+    uint64_t left;
+    const size_t limit;
+    uint64_t taken = 0;
+    bool ended = false;
+    int refusal = 0;
+};
+
+/// Takes one connection through its request and answer. The library reads the head and writes the
+/// answer; the body we read ourselves, so that a handler may take it as it arrives.
 class Exchange final : httplib::Server {
 public:
     Exchange(Connection& connection, const HttpServerOptions& options,
@@ -177,25 +275,13 @@ public:
         : connection(connection), options(options), handler(handler) {}
 
     void Run() {
-        const auto with_body = [this](auto&, httplib::Response& out, const auto& read_body) {
-            Answer(ReadBodyAndHandle(read_body), out);
-        };
-        set_pre_routing_handler([&](const httplib::Request& in, httplib::Response& out) {
-            if (!has_clear_end) {
-                Answer({http_status::kBadRequest}, out);
-                return HandlerResponse::Handled;
-            }
-            if (in.method != "POST" && in.method != "PUT" && in.method != "PATCH" &&
-                in.method != "DELETE") {
-                Answer(Handle(), out);
-                return HandlerResponse::Handled;
-            }
-            const HandlerWithContentReader route = with_body;
-            Post("/", route).Put("/", route).Patch("/", route).Delete("/", route);
-            return HandlerResponse::Unhandled;
+        set_pre_routing_handler([this](const httplib::Request& in, httplib::Response& out) {
+            Respond(in, out);
+            return HandlerResponse::Handled;
         });
         bool closed = false;
         process_request(connection, true, closed, [this](httplib::Request& in) { TakeHead(in); });
+        if (later.writer) SendInParts();
     }
 
 private:
@@ -204,53 +290,97 @@ private:
         request.target = in.target;
         request.remote_address = connection.Remote();
         for (const auto& [name, value] : in.headers) request.headers.Add(name, value);
-        has_clear_end = HasOneWayToFindItsEnd(in.headers);
         body_limit = options.body_limit(request);
         connection.AllowBytes(body_limit + kChunkingAllowance);
 
-        // Keep the library from routing, taking forms apart, and cutting or packing the answer.
-        in.path = "/";
+        // Keep the library from cutting or packing the answer.
         in.ranges.clear();
-        in.headers.erase("Content-Type");
         in.headers.erase("Accept-Encoding");
-        if (!in.has_header("Content-Length")) in.set_header("Content-Length", "0");
     }
 
-    HttpResponse ReadBodyAndHandle(const httplib::ContentReader& read_body) {
-        const std::string declared = request.headers.Find("Content-Length").value_or("0");
-        const std::optional<uint64_t> length = ParseNumber<uint64_t>(declared);
-        if (!length) return {http_status::kBadRequest};
-        bool too_large = *length > body_limit;
-        const auto keep = [&](const char* bytes, size_t count) {
-            too_large = too_large || request.body.size() + count > body_limit;
-            if (!too_large) request.body.append(bytes, count);
-            return !too_large;
-        };
-        const bool whole = !too_large && read_body(keep);
-        if (too_large) return {http_status::kTooLarge};
-        return whole ? Handle() : HttpResponse{http_status::kBadRequest};
-    }
+    void Respond(const httplib::Request& in, httplib::Response& out) {
+        if (!HasOneWayToFindItsEnd(in.headers)) return Answer({http_status::kBadRequest}, out);
+        if (const int refusal = CodingRefusal(in.headers)) return Answer({refusal}, out);
+        std::optional<uint64_t> length;
+        if (!in.has_header("Transfer-Encoding")) {
+            length = ParseNumber<uint64_t>(request.headers.Find("Content-Length").value_or("0"));
+            if (!length) return Answer({http_status::kBadRequest}, out);
+        }
+        BodyReader body(connection, length, body_limit);
+        if (body.Refusal() != 0) return Answer({body.Refusal()}, out);
 
-    HttpResponse Handle() {
-        connection.BeginAnswer();
+        if (options.streams_body(request)) {
+            request.body_reader = &body;
+        } else {
+            try {
+                ReadWhole(body);
+            } catch (const HttpError&) {
+                return Answer({body.Refusal()}, out);
+            }
+            connection.BeginAnswer();
+        }
         HttpResponse response{http_status::kServerError};
-        Guarded("an HTTP handler", [&] { response = handler(std::move(request)); });
-        return response;
+        try {
+            response = handler(std::move(request));
+        } catch (const std::exception& error) {
+            if (body.Refusal() == 0) LogError("Exception in an HTTP handler: {}", error.what());
+        }
+        if (body.Refusal() != 0) response = {body.Refusal()};
+        Answer(std::move(response), out);
+    }
+
+    void ReadWhole(BodyReader& body) {
+        char part[16 * 1024];
+        while (const size_t count = body.Read(part)) request.body.append(part, count);
     }
 
     void Answer(HttpResponse response, httplib::Response& out) {
         connection.BeginAnswer();
         out.status = response.status;
-        out.body = std::move(response.body);
+        const bool in_parts = response.body_writer && response.body_length > 0;
         for (const auto& [name, value] : response.headers.list) out.set_header(name, value);
+        if (!in_parts) {
+            out.body = std::move(response.body);
+            return;
+        }
+        // The library would send a body in parts only from a server that listens itself: we send
+        // it once the library has sent the head.
+        out.set_header("Content-Length", std::to_string(response.body_length));
+        later = {std::move(response.body_writer), response.body_length};
     }
+
+    /// Unless the writer sends the whole body, the connection ends with it cut short.
+    void SendInParts() {
+        uint64_t sent = 0;
+        bool gone = false;
+        const HttpResponse::PartSender send = [&](std::string_view part) {
+            const size_t fits = std::min<uint64_t>(part.size(), later.length - sent);
+            for (size_t at = 0; at < fits && !gone;) {
+                const ssize_t count = connection.write(part.data() + at, fits - at);
+                gone = count <= 0;
+                at += std::max<ssize_t>(count, 0);
+            }
+            if (!gone) sent += fits;
+            return !gone && fits == part.size();
+        };
+        Guarded("an HTTP body writer", [&] { later.writer(send); });
+        if (!gone && sent != later.length) {
+            LogError("An HTTP body writer sent {} bytes of the {} that it announced", sent,
+                     later.length);
+        }
+    }
+
+    struct Later {
+        HttpResponse::BodyWriter writer;
+        uint64_t length = 0;
+    };
 
     Connection& connection;
     const HttpServerOptions& options;
     const HttpServer::Handler& handler;
     HttpRequest request;
     size_t body_limit = 0;
-    bool has_clear_end = true;
+    Later later;
 };
 
 }  // namespace
