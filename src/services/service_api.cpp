@@ -125,20 +125,14 @@ void ServiceApi::AddCloudSave() {
     routes.Add(cloud_paths::kDownload, [this](const HttpRequest& request) {
         auto file = std::make_shared<CloudStore::Reader>(cloud.Open(UserOf(request), request.body));
         HttpResponse response{kOk};
+        response.headers.Add("Content-Type", "application/octet-stream");
         response.body_length = file->Size();
         response.body_writer = [file](const HttpResponse::PartSender& send) {
-            std::vector<char> part(CloudStore::kPartSize);
-            for (uint64_t offset = 0; offset < file->Size(); offset += part.size()) {
-                const size_t count = std::min<uint64_t>(part.size(), file->Size() - offset);
-                file->Read({part.data(), count}, offset);
-                if (!send({part.data(), count})) return;
-            }
+            CopyInParts(file->Size(), [&](std::span<char> part, uint64_t offset) {
+                file->Read(part, offset);
+                return send({part.data(), part.size()});
+            });
         };
-        // The server sends a body only whole for now.
-        std::exchange(response.body_writer, {})([&](std::string_view bytes) {
-            response.body.append(bytes);
-            return true;
-        });
         return response;
     });
 }

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <iostream>
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include "engine/os/files.h"
 #include "engine/os/secrets.h"
@@ -166,6 +170,80 @@ TEST(CloudFiles, AFullDiskIsAnswered507WithTheReasonAndKeepsWhatWasStored) {
     }
     EXPECT_TRUE(account.Holds(engine::FromJson<SaveItem>(stored.body)->save_id, 4 * kMiB, 1));
     EXPECT_EQ(account.Upload("third", kMiB, 3).status, 200);
+}
+
+/// The real services, as their own program on free loopback ports, with a data folder of their own.
+class CloudTransfers : public testing::Test {
+protected:
+    test::TempFolder home;
+    test::Program program{"thistlewake-services", kLoopback, home};
+    const uint16_t port = program.PortAfter("HTTP port ");
+};
+
+TEST_F(CloudTransfers, ASaveThatCannotBeStoredIsRefusedBeforeItsFileIsRead) {
+    const test::CloudAccount full(port);
+    for (int i = 0; i < CloudStore::kMaxItemsPerUser; ++i) {
+        ASSERT_EQ(full.Upload(std::to_string(i), 10, i).status, 200);
+    }
+    struct Case {
+        const test::CloudAccount& account;
+        uint64_t size;
+        int status;
+        std::string reason;
+    };
+    const test::CloudAccount fresh(port);
+    for (const Case& refused : {Case{full, 64 * kMiB, 403, "There is no room for more saves"},
+                                Case{fresh, kMaxSaveSize + 1, 413, "The save is too large"}}) {
+        const auto answer = refused.account.Upload("another", refused.size, 1);
+        EXPECT_EQ(answer.status, refused.status);
+        EXPECT_EQ(answer.body, refused.reason);
+        EXPECT_LT(answer.file_bytes_sent, refused.size / 2);
+    }
+}
+
+TEST_F(CloudTransfers, ADownloadGetsTheSaveAsItBeganAndHoldsUpNoStore) {
+    const test::CloudAccount account(port);
+    const auto item = engine::FromJson<SaveItem>(account.Upload("home", 48 * kMiB, 1).body).value();
+    int newer_status = 0;
+    EXPECT_TRUE(account.Holds(item.save_id, 48 * kMiB, 1,
+                              [&] { newer_status = account.Upload("home", 8 * kMiB, 2).status; }));
+    EXPECT_EQ(newer_status, 200);
+    EXPECT_TRUE(account.Holds(item.save_id, 8 * kMiB, 2));
+}
+
+// The figure is the one that docs/servers.md gives for the services' memory with cloud saves.
+TEST_F(CloudTransfers, ManyAtOnceStayWholeAndWithinTheMemoryBound) {
+    constexpr uint64_t kBound = 64 * kMiB;
+    constexpr uint64_t kSize = 64 * kMiB;
+    const uint64_t before = test::PeakResidentBytes(program.process.Id());
+    std::vector<std::unique_ptr<test::CloudAccount>> accounts;
+    for (int i = 0; i < 10; ++i) accounts.push_back(std::make_unique<test::CloudAccount>(port));
+    const auto shared = engine::FromJson<SaveItem>(accounts[0]->Upload("shared", kSize, 0).body);
+    ASSERT_TRUE(shared);
+
+    std::vector<test::CloudAccount::Answer> uploads(50);
+    std::atomic<int> whole_downloads = 0;
+    {
+        std::vector<std::jthread> transfers;
+        for (size_t i = 0; i < uploads.size(); ++i) {
+            transfers.emplace_back(
+                [&, i] { uploads[i] = accounts[i % 10]->Upload(std::to_string(i), kSize, i + 1); });
+        }
+        for (int i = 0; i < 40; ++i) {
+            transfers.emplace_back(
+                [&] { whole_downloads += accounts[0]->Holds(shared->save_id, kSize, 0); });
+        }
+    }
+    EXPECT_EQ(whole_downloads, 40);
+    for (size_t i = 0; i < uploads.size(); ++i) {
+        ASSERT_EQ(uploads[i].status, 200) << uploads[i].body;
+        const auto item = engine::FromJson<SaveItem>(uploads[i].body).value();
+        EXPECT_TRUE(accounts[i % 10]->Holds(item.save_id, kSize, i + 1)) << i;
+    }
+    const uint64_t peak = test::PeakResidentBytes(program.process.Id());
+    EXPECT_LE(peak, before + kBound) << "from " << before / kMiB << " MiB to " << peak / kMiB;
+    std::cerr << "The services' peak: from " << before / kMiB << " MiB to " << peak / kMiB
+              << " MiB; now " << test::ResidentBytes(program.process.Id()) / kMiB << " MiB\n";
 }
 
 TEST(DeviceIdentity, IsPrivateFromTheStartAndAnOpenOneIsTightened) {

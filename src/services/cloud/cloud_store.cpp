@@ -92,54 +92,54 @@ void CheckLimits(const SaveItem& item, const std::vector<SaveItem>& own) {
            kForbidden, "There is no room for more saves");
 }
 
-void Copy(const SpoolFile& from, Database::Blob& to) {
-    std::vector<char> part(CloudStore::kPartSize);
-    for (uint64_t offset = 0; offset < from.Size(); offset += part.size()) {
-        const std::span<char> bytes(part.data(),
-                                    std::min<uint64_t>(part.size(), from.Size() - offset));
-        from.Read(bytes, offset);
-        to.Write({bytes.data(), bytes.size()}, offset);
-    }
+int64_t RowOf(Database& database, const std::string& save_id) {
+    auto row = database.Query("SELECT rowid FROM items WHERE save_id = ?", {save_id});
+    row.Next();
+    return row.Number(0);
 }
 
-void Copy(const Database::Blob& from, SpoolFile& to) {
-    std::vector<char> part(CloudStore::kPartSize);
-    for (uint64_t offset = 0; offset < from.Size(); offset += part.size()) {
-        const std::span<char> bytes(part.data(),
-                                    std::min<uint64_t>(part.size(), from.Size() - offset));
-        from.Read(bytes, offset);
-        to.Append({bytes.data(), bytes.size()});
+std::vector<SaveItem> ItemsOf(Database& database, const std::string& user_id) {
+    auto rows = database.Query(
+        "SELECT save_id, namespace, name, description, properties, length(file)"
+        "  FROM items WHERE user_id = ? ORDER BY rowid",
+        {user_id});
+    std::vector<SaveItem> items;
+    while (rows.Next()) {
+        items.push_back({rows.Bytes(0), rows.Bytes(1), rows.Bytes(2), rows.Bytes(3),
+                         engine::FromJson<Properties>(rows.Bytes(4)).value_or(Properties{}),
+                         static_cast<uint64_t>(rows.Number(5))});
     }
+    return items;
 }
 
 }  // namespace
 
 CloudStore::CloudStore(const std::string& path)
-    : path(path), folder(FolderOf(path)), database(MakePrivate(path)) {
-    for (const char* statement : kSetUp) database.Run(statement);
+    : path(path), folder(FolderOf(path)), writer(MakePrivate(path)), reader(path) {
+    for (const char* statement : kSetUp) writer.database.Run(statement);
 }
 
 void CloudStore::SignIn(const Credentials& credentials, const std::string& persona) {
     Demand(persona.size() <= kLongestName, kBadRequest, "The name is too long");
     {
-        const std::lock_guard lock(mutex);
-        database.Run("INSERT OR IGNORE INTO accounts VALUES (?, ?, ?)",
-                     {credentials.user_id, engine::HashSecret(credentials.key), persona});
+        const std::lock_guard lock(writer.mutex);
+        writer.database.Run("INSERT OR IGNORE INTO accounts VALUES (?, ?, ?)",
+                            {credentials.user_id, engine::HashSecret(credentials.key), persona});
     }
     Demand(Verify(credentials), kUnauthorized, "That id belongs to another device");
 }
 
 bool CloudStore::Verify(const Credentials& credentials) {
-    const std::lock_guard lock(mutex);
-    auto account =
-        database.Query("SELECT key_hash FROM accounts WHERE user_id = ?", {credentials.user_id});
+    const std::lock_guard lock(reader.mutex);
+    auto account = reader.database.Query("SELECT key_hash FROM accounts WHERE user_id = ?",
+                                         {credentials.user_id});
     return account.Next() &&
            engine::SecretsMatch(account.Bytes(0), engine::HashSecret(credentials.key));
 }
 
 SaveList CloudStore::List(const std::string& user_id, const ListSavesRequest& request) {
-    const std::lock_guard lock(mutex);
-    SaveList list{ItemsOf(user_id)};
+    const std::lock_guard lock(reader.mutex);
+    SaveList list{ItemsOf(reader.database, user_id)};
     std::erase_if(list.items, [&wanted = request.namespaces](const SaveItem& item) {
         return !wanted.empty() && std::ranges::count(wanted, item.name_space) == 0;
     });
@@ -148,15 +148,16 @@ SaveList CloudStore::List(const std::string& user_id, const ListSavesRequest& re
 
 void CloudStore::Check(const std::string& user_id, const StoreRequest& request,
                        uint64_t file_size) {
-    const std::lock_guard lock(mutex);
-    Change(ItemsOf(user_id), request, file_size);
+    const std::lock_guard lock(reader.mutex);
+    Change(ItemsOf(reader.database, user_id), request, file_size);
 }
 
 SaveItem CloudStore::Store(const std::string& user_id, const StoreRequest& request,
                            const SpoolFile* file) {
-    const std::lock_guard lock(mutex);
+    const std::lock_guard lock(writer.mutex);
+    Database& database = writer.database;
     Database::Transaction transaction(database);
-    const std::vector<SaveItem> own = ItemsOf(user_id);
+    const std::vector<SaveItem> own = ItemsOf(database, user_id);
     SaveItem item = Change(own, request, file ? file->Size() : 0);
     const bool is_new = item.save_id.empty();
     if (is_new) item.save_id = engine::NewGuid();
@@ -167,7 +168,13 @@ SaveItem CloudStore::Store(const std::string& user_id, const StoreRequest& reque
     std::optional<SpoolFile> kept;
     if (!request.has_file && item.size > 0) {
         kept.emplace(folder);
-        Copy(database.Open("items", "file", RowOf(item.save_id), false), *kept);
+        const Database::Blob blob =
+            database.Open("items", "file", RowOf(database, item.save_id), false);
+        CopyInParts(blob.Size(), [&](std::span<char> part, uint64_t offset) {
+            blob.Read(part, offset);
+            kept->Append({part.data(), part.size()});
+            return true;
+        });
         file = &*kept;
     }
     const std::string size = std::to_string(item.size);
@@ -185,16 +192,19 @@ SaveItem CloudStore::Store(const std::string& user_id, const StoreRequest& reque
             {item.description, properties, size, item.save_id});
     }
     if (item.size > 0) {
-        Database::Blob blob = database.Open("items", "file", RowOf(item.save_id), true);
-        Copy(*file, blob);
+        Database::Blob blob = database.Open("items", "file", RowOf(database, item.save_id), true);
+        CopyInParts(item.size, [&](std::span<char> part, uint64_t offset) {
+            file->Read(part, offset);
+            blob.Write({part.data(), part.size()}, offset);
+            return true;
+        });
     }
     transaction.Commit();
     return item;
 }
 
 CloudStore::Reader CloudStore::Open(const std::string& user_id, const std::string& save_id) {
-    Database connection(path);
-    connection.Run("PRAGMA cache_size = -64");  // KiB: it reads each page once
+    Database connection(path, Database::Footprint::Small);  // it reads each page once
     auto item = connection.Query("SELECT rowid FROM items WHERE user_id = ? AND save_id = ?",
                                  {user_id, save_id});
     Demand(item.Next(), kNotFound, "No such save");
@@ -213,26 +223,6 @@ SaveItem CloudStore::Change(const std::vector<SaveItem>& own, const StoreRequest
     if (request.has_file) item.size = file_size;
     CheckLimits(item, own);
     return item;
-}
-
-int64_t CloudStore::RowOf(const std::string& save_id) {
-    auto row = database.Query("SELECT rowid FROM items WHERE save_id = ?", {save_id});
-    row.Next();
-    return row.Number(0);
-}
-
-std::vector<SaveItem> CloudStore::ItemsOf(const std::string& user_id) {
-    auto rows = database.Query(
-        "SELECT save_id, namespace, name, description, properties, length(file)"
-        "  FROM items WHERE user_id = ? ORDER BY rowid",
-        {user_id});
-    std::vector<SaveItem> items;
-    while (rows.Next()) {
-        items.push_back({rows.Bytes(0), rows.Bytes(1), rows.Bytes(2), rows.Bytes(3),
-                         engine::FromJson<Properties>(rows.Bytes(4)).value_or(Properties{}),
-                         static_cast<uint64_t>(rows.Number(5))});
-    }
-    return items;
 }
 
 }  // namespace services

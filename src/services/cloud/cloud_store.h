@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "services/account.h"
 #include "services/cloud/cloud_records.h"
@@ -56,15 +58,34 @@ public:
     Reader Open(const std::string& user_id, const std::string& save_id);
 
 private:
-    std::vector<SaveItem> ItemsOf(const std::string& user_id);
+    /// A connection, and the right to use it.
+    struct Line {
+        explicit Line(const std::string& path) : database(path) {}
+
+        std::mutex mutex;
+        Database database;
+    };
+
     SaveItem Change(const std::vector<SaveItem>& own, const StoreRequest& request,
                     uint64_t file_size);
-    int64_t RowOf(const std::string& save_id);
 
     const std::string path;
     const std::string folder;
-    std::mutex mutex;
-    Database database;
+    /// The one that changes the store, which a save holds while it is copied in.
+    Line writer;
+    /// For the questions that come meanwhile, which see the store as it was before.
+    Line reader;
 };
+
+/// Takes `size` bytes through `move(part, offset)` in order, one part of a small buffer at a time,
+/// until it gives false.
+template <class Move>
+void CopyInParts(uint64_t size, Move move) {
+    std::vector<char> buffer(CloudStore::kPartSize);
+    for (uint64_t offset = 0; offset < size; offset += buffer.size()) {
+        const std::span<char> part(buffer.data(), std::min<uint64_t>(buffer.size(), size - offset));
+        if (!move(part, offset)) return;
+    }
+}
 
 }  // namespace services

@@ -76,12 +76,17 @@ void Database::Blob::Write(std::string_view bytes, uint64_t offset) {
                                  static_cast<int>(offset)));
 }
 
-Database::Database(const std::string& path) : connection(nullptr, sqlite3_close) {
+Database::Database(const std::string& path, Footprint footprint)
+    : connection(nullptr, sqlite3_close) {
     sqlite3* opened = nullptr;
     const int result = sqlite3_open(path.c_str(), &opened);
     connection.reset(opened);
     if (result != SQLITE_OK) throw std::runtime_error(path + ": " + sqlite3_errstr(result));
     sqlite3_busy_timeout(opened, kBusyWaitMs);
+    if (footprint == Footprint::Small) {
+        sqlite3_db_config(opened, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 0, 0);
+        Run("PRAGMA cache_size = 8");  // pages
+    }
 }
 
 Database::Rows Database::Query(const char* sql, Values values) {

@@ -70,8 +70,11 @@ public:
         std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob*)> blob;
     };
 
+    /// How much memory a connection keeps for itself: small for one of which there may be many.
+    enum class Footprint { Usual, Small };
+
     /// Makes the file if need be.
-    explicit Database(const std::string& path);
+    explicit Database(const std::string& path, Footprint footprint = Footprint::Usual);
 
     Rows Query(const char* sql, Values values = {});
     void Run(const char* sql, Values values = {});
