@@ -19,24 +19,6 @@ using engine::ToJson;
 
 constexpr size_t kUsualBodyLimit = engine::HttpServerOptions::kUsualBodyLimit;
 
-/// A request's body as it arrives, or the whole of it when it came before its handler.
-class BodyOf final : public engine::HttpBodyReader {
-public:
-    explicit BodyOf(const HttpRequest& request)
-        : reader(request.body_reader), unread(request.body) {}
-
-    size_t Read(std::span<char> into) override {
-        if (reader) return reader->Read(into);
-        const size_t count = unread.copy(into.data(), into.size());
-        unread.remove_prefix(count);
-        return count;
-    }
-
-private:
-    engine::HttpBodyReader* reader;
-    std::string_view unread;
-};
-
 std::optional<Credentials> CredentialsOf(const HttpRequest& request) {
     return Credentials::FromHeader(request.headers.Find("Authorization").value_or(""));
 }
@@ -138,9 +120,10 @@ void ServiceApi::AddCloudSave() {
 }
 
 // The store's request comes first, on a line of its own, and the file's size is what remains of
-// the body's length. Whatever can be refused is refused before the file is read.
+// the body's length. Whatever can be refused is refused before the file is read, which arrives
+// here as it is sent (see `StreamsBody`).
 SaveItem ServiceApi::Store(const std::string& user, const HttpRequest& request) const {
-    BodyOf body(request);
+    engine::HttpBodyReader& body = *request.body_reader;
     std::string head;
     std::vector<char> part(CloudStore::kPartSize);
     size_t line_end = 0;
