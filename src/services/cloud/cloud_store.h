@@ -22,7 +22,7 @@ public:
     static constexpr int kMaxItemsPerUser = 256;
     static constexpr int64_t kMaxBytesPerUser = 1024 * 1024 * 1024;
     /// What a file is moved in, and all that a transfer holds of it at once.
-    static constexpr size_t kPartSize = 64 * 1024;
+    static constexpr size_t kPartSize = 16 * 1024;
 
     /// One save's file as it was when it was opened, read in parts, on a connection of its own,
     /// so that a slow reader keeps no writer waiting. For one thread at a time.
