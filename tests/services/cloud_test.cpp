@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <iostream>
@@ -156,6 +157,7 @@ TEST(CloudFiles, ArePrivateFromTheStartAndAnOpenOneIsTightened) {
 }
 
 TEST(CloudFiles, AFullDiskIsAnswered507WithTheReasonAndKeepsWhatWasStored) {
+    if (geteuid() != 0) GTEST_SKIP() << "a file system of the program's own takes root to make";
     const test::TempFolder home;
     test::Program program = test::Program::OnSmallDisk("thistlewake-services", kLoopback, home, 32);
     const test::CloudAccount account(program.PortAfter("HTTP port "));

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -81,6 +82,19 @@ uint64_t StatusField(int process_id, std::string_view field) {
     throw std::runtime_error(engine::Format("no {} for process {}", field, process_id));
 }
 
+/// The bytes of a made-up file from `offset` on, to fill `into`.
+void MadeUpBytes(uint64_t seed, uint64_t offset, std::span<char> into) {
+    for (size_t i = 0; i < into.size();) {
+        uint64_t word = (seed << 40) + (offset + i) / 8 + 0x9e3779b97f4a7c15;  // splitmix64
+        word = (word ^ (word >> 30)) * 0xbf58476d1ce4e5b9;
+        word = (word ^ (word >> 27)) * 0x94d049bb133111eb;
+        word ^= word >> 31;
+        for (size_t byte = (offset + i) % 8; byte < 8 && i < into.size(); ++byte, ++i) {
+            into[i] = static_cast<char>(word >> (byte * 8));
+        }
+    }
+}
+
 }  // namespace
 
 Services::Services(Devices& devices)
@@ -133,18 +147,6 @@ uint64_t ResidentBytes(int process_id) {
 
 uint64_t PeakResidentBytes(int process_id) {
     return StatusField(process_id, "VmHWM:");
-}
-
-void MadeUpBytes(uint64_t seed, uint64_t offset, std::span<char> into) {
-    for (size_t i = 0; i < into.size();) {
-        uint64_t word = (seed << 40) + (offset + i) / 8 + 0x9e3779b97f4a7c15;  // splitmix64
-        word = (word ^ (word >> 30)) * 0xbf58476d1ce4e5b9;
-        word = (word ^ (word >> 27)) * 0x94d049bb133111eb;
-        word ^= word >> 31;
-        for (size_t byte = (offset + i) % 8; byte < 8 && i < into.size(); ++byte, ++i) {
-            into[i] = static_cast<char>(word >> (byte * 8));
-        }
-    }
 }
 
 CloudAccount::CloudAccount(uint16_t port)

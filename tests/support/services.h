@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "engine/os/process.h"
@@ -89,9 +88,6 @@ public:
 private:
     std::string authorization;
 };
-
-/// The bytes of a made-up file from `offset` on, to fill `into`.
-void MadeUpBytes(uint64_t seed, uint64_t offset, std::span<char> into);
 
 /// Runs the devices until a service call is done, and gives its result or throws its failure.
 template <class T>
