@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <deque>
 #include <thread>
 
 #include "engine/os/descriptor.h"
@@ -24,8 +25,16 @@ using testing::HasSubstr;
 using testing::StartsWith;
 using namespace std::chrono_literals;
 
-engine::Descriptor Dial(uint16_t port, std::string_view bytes) {
+/// From one of this machine's addresses, 127.0.0.1 unless told.
+engine::Descriptor Dial(uint16_t port, std::string_view bytes, const char* from = nullptr) {
     engine::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (from) {
+        sockaddr_in source{AF_INET, 0, {}};
+        inet_pton(AF_INET, from, &source.sin_addr);
+        EXPECT_EQ(bind(socket.Get(), reinterpret_cast<const sockaddr*>(&source), sizeof source), 0);
+    }
+    const timeval patience{.tv_sec = 60};  // so that a fault fails, and does not hang
+    setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
     const sockaddr_in address{AF_INET, htons(port), {htonl(INADDR_LOOPBACK)}};
     EXPECT_EQ(connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
               0);
@@ -74,6 +83,17 @@ TEST(Http, BodiesAreBoundedHoweverTheyComeAndNonsenseIsRefused) {
         {"Transfer-Encoding: identity\r\n\r\n", "HTTP/1.1 501"},
         {"Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 501"},
         {"Transfer-Encoding: chunked, chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 400"},
+        {"Transfer-Encoding: \r\n\r\n", "HTTP/1.1 400"},
+        // Where a proxy in front might find other headers than we do.
+        {"Content-Length: 2\nContent-Length: 32\r\n\r\n" + std::string(32, 'x'), "HTTP/1.1 400"},
+        {"Content-Length: 3\r\n\n\r\nxxx", "HTTP/1.1 400"},
+        {"Content-Length: 3\r\r\n\r\nxxx", "HTTP/1.1 400"},
+        {"X-Note: one\r\n two\r\n" + plain(3), "HTTP/1.1 400"},
+        {"X-Note: one\r\n\ttwo\r\n" + plain(3), "HTTP/1.1 400"},
+        {"Content-Length : 3\r\n\r\nxxx", "HTTP/1.1 400"},
+        {"Transfer-Encoding\t: chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 400"},
+        {"No colon\r\n" + plain(3), "HTTP/1.1 400"},
+        {"X-Note:\r\nX-Other:  a : b \r\n" + plain(3), "got 3"},
         {"Endless: " + std::string(100'000, 'x'), "HTTP/1.1 400"},
     };
     for (const auto& [rest, expected] : cases) {
@@ -84,9 +104,25 @@ TEST(Http, BodiesAreBoundedHoweverTheyComeAndNonsenseIsRefused) {
     EXPECT_THAT(
         ReadToEnd(Dial(server.Port(), "GET /x HTTP/1.1\r\nContent-Length: 1\r\n" + plain(1))),
         HasSubstr("HTTP/1.1 400"));
-    EXPECT_THROW(
-        engine::HttpServer({.address = "127.0.0.1", .port = server.Port()}, AnswerWithSize),
-        engine::HttpError);
+}
+
+TEST(Http, AServerThatCannotListenSaysWhy) {
+    const engine::HttpServer server({.address = "127.0.0.1"}, AnswerWithSize);
+    const std::pair<engine::HttpServerOptions, std::string> cases[] = {
+        {{.address = "127.0.0.1", .port = server.Port()},
+         engine::Format("cannot open port {}: Address already in use", server.Port())},
+        {{.address = "192.0.2.1"}, "cannot open port 0: Cannot assign requested address"},
+        {{.address = "999.1.1.1"}, "\"999.1.1.1\" is not an IP address"},
+        {{.address = "localhost"}, "\"localhost\" is not an IP address"},
+    };
+    for (const auto& [options, message] : cases) {
+        try {
+            const engine::HttpServer refused(options, AnswerWithSize);
+            ADD_FAILURE() << options.address << " was taken";
+        } catch (const engine::HttpError& error) {
+            EXPECT_EQ(error.what(), message);
+        }
+    }
 }
 
 TEST(Http, AHandlerKnowsTheAddressThatARequestCameFrom) {
@@ -128,10 +164,10 @@ std::string Pattern(size_t size) {
 }
 
 struct StreamedUpload {
-    StreamedUpload()
+    explicit StreamedUpload(size_t limit = 4 << 20)
         : server({.address = "127.0.0.1",
-                  .body_limit = [](auto&) { return 4 << 20; },
-                  .streams_body = [](auto& in) { return in.target == "/stream"; }},
+                  .body_limit = [limit](auto&) { return limit; },
+                  .streams_body = [](auto& in) { return in.target.starts_with("/stream"); }},
                  [this](const engine::HttpRequest& in) { return Take(in); }) {}
 
     engine::HttpResponse Take(const engine::HttpRequest& in) {
@@ -150,6 +186,7 @@ struct StreamedUpload {
             broke_off = true;
             throw;
         }
+        if (in.Query("pause")) std::this_thread::sleep_for(1s);  // as a slow store would
         return {200, engine::Format("{} bytes {}, in {} parts", body.size(),
                                     body == Pattern(body.size()) ? "intact" : "damaged", parts)};
     }
@@ -244,6 +281,60 @@ TEST(Http, ABodyWriterSendsItsPartsWholeAndStopsWhenTheClientLeaves) {
     }
     ASSERT_TRUE(Eventually([&] { return writer_done.load(); }));
     EXPECT_LT(sent_to_leaver, uint64_t{1} << 30);
+}
+
+TEST(Http, AnUploadIsAnsweredWhileAStrangerFloodsWithEmptyConnections) {
+    StreamedUpload upload(65 << 20);
+    std::atomic<int> opened = 0;
+    std::vector<std::jthread> strangers;
+    for (int i = 0; i < 3; ++i) {
+        strangers.emplace_back([&](const std::stop_token& stop) {
+            std::deque<engine::Descriptor> held;
+            const sockaddr_in address{
+                AF_INET, htons(upload.server.Port()), {htonl(INADDR_LOOPBACK)}};
+            while (!stop.stop_requested()) {
+                engine::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+                if (connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address),
+                            sizeof address) != 0) {
+                    continue;
+                }
+                held.push_back(std::move(socket));
+                if (held.size() > 1000) held.pop_front();
+                ++opened;
+            }
+        });
+    }
+    ASSERT_TRUE(Eventually([&] { return opened > 3000; }));  // the server is full, and churning
+
+    const std::string url = engine::Format("http://127.0.0.1:{}/stream", upload.server.Port());
+    const int opened_before = opened;
+    const engine::HttpResponse answer =
+        engine::SendHttp({.method = "POST", .target = url, .body = Pattern(64 << 20)}, 120);
+    const int opened_meanwhile = opened - opened_before;
+    // A small upload is as safe while its handler takes its time.
+    const engine::HttpResponse small =
+        engine::SendHttp({.method = "POST", .target = url + "?pause", .body = Pattern(1000)}, 60);
+    strangers.clear();
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_THAT(answer.body, StartsWith("67108864 bytes intact"));
+    EXPECT_THAT(small.body, StartsWith("1000 bytes intact"));
+    EXPECT_GT(opened_meanwhile, 256) << "the flood stopped before the upload had taken its time";
+}
+
+TEST(Http, EachAddressHasAShareAndLosesItsOwnSilentConnectionsFirst) {
+    const engine::HttpServer server(
+        {.address = "127.0.0.1", .patience = 600, .has_share = [](auto&) { return true; }},
+        AnswerWithSize);
+    const engine::Descriptor bystander = Dial(server.Port(), "", "127.0.0.3");
+    std::vector<engine::Descriptor> crowd;
+    for (int i = 0; i < 40; ++i) crowd.push_back(Dial(server.Port(), "", "127.0.0.2"));
+
+    const std::string request = "GET / HTTP/1.1\r\n\r\n";
+    SendMore(bystander, request);
+    EXPECT_THAT(ReadToEnd(bystander), HasSubstr("got 0"));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(ReadToEnd(crowd[i]), "") << i;
+    SendMore(crowd[8], request);
+    EXPECT_THAT(ReadToEnd(crowd[8]), HasSubstr("got 0"));
 }
 
 class Web : public testing::Test {

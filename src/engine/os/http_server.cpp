@@ -28,6 +28,8 @@ using SteadyClock = std::chrono::steady_clock;
 using Duration = std::chrono::duration<double>;
 
 constexpr size_t kMaxConnections = 256;
+/// For the addresses that have a share (see `HttpServerOptions::has_share`).
+constexpr size_t kConnectionsPerAddress = 32;
 constexpr size_t kMaxHeadSize = 32 * 1024;
 /// What chunks of a few bytes each may add to a body on the wire.
 constexpr size_t kChunkingAllowance = 512 * 1024;
@@ -35,16 +37,21 @@ constexpr size_t kChunkingAllowance = 512 * 1024;
 constexpr double kSlowestRate = 16 * 1024;
 constexpr double kLingerSeconds = 1;
 
+double Now() {
+    return Duration(SteadyClock::now().time_since_epoch()).count();
+}
+
 void SetOption(const Descriptor& socket, int level, int option, int value) {
     setsockopt(socket.Get(), level, option, &value, sizeof value);
 }
 
-/// None, with errno set, when it cannot be done.
+/// None, with errno set, when it cannot be done. Throws for an address that cannot be read.
 Descriptor TryListen(const std::string& address, uint16_t port) {
     const addrinfo hints{.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV, .ai_socktype = SOCK_STREAM};
     addrinfo* found = nullptr;
-    errno = EADDRNOTAVAIL;
-    if (getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return {};
+    if (getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
+        throw HttpError(Format("\"{}\" is not an IP address", address));
+    }
     const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> local(found, freeaddrinfo);
 
     Descriptor socket(::socket(local->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -73,22 +80,56 @@ std::string RemoteAddress(const Descriptor& socket) {
     return text;
 }
 
+/// A head whose lines a proxy in front might split or join otherwise than we do would show it other
+/// headers: so every line ends in CR LF, none is folded onto the one before it, and every header's
+/// name runs to its colon.
+bool HasPlainLines(std::string_view head) {
+    for (bool first = true; !head.empty(); first = false) {
+        std::string_view line = head.substr(0, head.find('\n') + 1);
+        head.remove_prefix(line.size());
+        if (!line.ends_with("\r\n")) return false;
+        line.remove_suffix(2);
+        if (line.find('\r') != line.npos) return false;
+        if (first || line.empty()) continue;
+        const std::string_view name = line.substr(0, line.find(':'));
+        if (name.size() == line.size() || name.empty()) return false;
+        if (name.find_first_of(" \t") != name.npos) return false;
+    }
+    return true;
+}
+
+/// The headers of a head with plain lines.
+HttpHeaders HeadersOf(std::string_view head) {
+    HttpHeaders headers;
+    for (const std::string_view line : Split(head.substr(head.find('\n') + 1), '\n')) {
+        const size_t colon = line.find(':');
+        if (colon == line.npos) continue;  // the blank line that ends the head
+        headers.Add(std::string(line.substr(0, colon)), std::string(Trim(line.substr(colon + 1))));
+    }
+    return headers;
+}
+
+size_t Count(const HttpHeaders& headers, std::string_view name) {
+    return std::ranges::count_if(headers.list, [name](const auto& header) {
+        return ToLower(header.first) == ToLower(name);
+    });
+}
+
 /// Two lengths, or a length beside chunks, may be read one way by us and another by a proxy in
 /// front, which would then see a second request where we saw a body.
-bool HasOneWayToFindItsEnd(const httplib::Headers& headers) {  // whose names ignore case
-    const size_t lengths = headers.count("Content-Length");
-    return lengths <= 1 && (lengths == 0 || !headers.contains("Transfer-Encoding"));
+bool HasOneWayToFindItsEnd(const HttpHeaders& headers) {
+    const size_t lengths = Count(headers, "Content-Length");
+    return lengths <= 1 && (lengths == 0 || Count(headers, "Transfer-Encoding") == 0);
 }
 
 /// 0 when a request has no Transfer-Encoding or "chunked" alone, which is all that we decode; else
 /// how it is answered.
-int CodingRefusal(const httplib::Headers& headers) {
-    const auto [first, last] = headers.equal_range("Transfer-Encoding");
-    if (first == last) return 0;
+int CodingRefusal(const HttpHeaders& headers) {
     size_t chunked = 0;
     bool unknown = false;
-    for (auto header = first; header != last; ++header) {
-        for (const std::string_view coding : Split(header->second, ',')) {
+    for (const auto& [name, value] : headers.list) {
+        if (ToLower(name) != "transfer-encoding") continue;
+        for (const std::string_view coding : Split(value, ',')) {
             if (Trim(coding).empty()) return http_status::kBadRequest;
             if (ToLower(Trim(coding)) == "chunked") {
                 ++chunked;
@@ -98,7 +139,7 @@ int CodingRefusal(const httplib::Headers& headers) {
         }
     }
     if (unknown) return http_status::kNotImplemented;
-    return chunked == 1 ? 0 : http_status::kBadRequest;
+    return chunked <= 1 ? 0 : http_status::kBadRequest;
 }
 
 Descriptor Listen(const std::string& address, uint16_t port) {
@@ -118,7 +159,13 @@ public:
     }
 
     const std::string& Remote() const { return remote; }
-    void AllowBytes(size_t count) { bytes_left = count; }
+    /// The bytes of the request's line and headers, as they came. The library reads them a byte
+    /// at a time, so this holds nothing of the body.
+    std::string_view Head() const { return head; }
+    void EndHead(size_t body_bytes) {
+        taking_head = false;
+        bytes_left = body_bytes;
+    }
     void BeginAnswer() {
         receiving = false;
         AllowTime(patience);
@@ -132,11 +179,16 @@ public:
         }
     }
 
-    // Any thread may call these three.
+    // Any thread may call these.
     bool IsReceiving() const { return receiving; }
+    bool IsHungUp() const { return hung_up; }
+    /// The time until which what the client has sent of its request keeps it within the slowest
+    /// rate that we wait for; before now for one that is behind it.
+    double PaidUntil() const { return paid_until.load(std::memory_order_relaxed); }
     void StopReceiving() const { shutdown(socket(), SHUT_RD); }
     void HangUp() {
         receiving = false;
+        hung_up = true;
         shutdown(socket(), SHUT_RDWR);
     }
 
@@ -151,10 +203,12 @@ public:
             if (!is_readable()) return -1;
             const ssize_t count = Earn(recv(socket(), buffer, sizeof buffer, 0));
             if (count <= 0) return -1;
+            paid_until.store(PaidUntil() + count / kSlowestRate, std::memory_order_relaxed);
             unread = {buffer, static_cast<size_t>(count)};
         }
         if (bytes_left == 0) return -1;
         const size_t count = unread.copy(into, std::min(size, bytes_left));
+        if (taking_head) head.append(into, count);
         unread.remove_prefix(count);
         bytes_left -= count;
         return static_cast<ssize_t>(count);
@@ -166,7 +220,6 @@ public:
     }
 
 private:
-    static double Now() { return Duration(SteadyClock::now().time_since_epoch()).count(); }
     void AllowTime(double seconds) { deadline = Now() + seconds; }
 
     ssize_t Earn(ssize_t count) {
@@ -187,18 +240,24 @@ private:
     const std::string remote;
     double deadline = 0;
     size_t bytes_left = kMaxHeadSize;
+    bool taking_head = true;
+    std::string head;
     std::atomic<bool> receiving = true;
+    std::atomic<bool> hung_up = false;
+    std::atomic<double> paid_until = Now();
     char buffer[16 * 1024];
     std::string_view unread;
 };
 
-/// A request's body as it arrives: so many bytes, or chunks until an empty one.
+/// A request's body as it arrives: so many bytes, or chunks until an empty one. Once it is all in,
+/// the connection is answering, however long its handler takes.
 class BodyReader final : public HttpBodyReader {
 public:
     /// Without a length the body comes in chunks.
-    BodyReader(httplib::Stream& stream, std::optional<uint64_t> length, size_t limit)
-        : stream(stream), chunked(!length), left(length.value_or(0)), limit(limit) {
+    BodyReader(Connection& connection, std::optional<uint64_t> length, size_t limit)
+        : connection(connection), chunked(!length), left(length.value_or(0)), limit(limit) {
         if (left > limit) refusal = http_status::kTooLarge;
+        if (!chunked && left == 0) connection.BeginAnswer();
     }
 
     /// How the request is answered since its body broke off or broke its limit; 0 while it has
@@ -209,10 +268,11 @@ public:
         if (refusal != 0) throw HttpError("the request's body cannot be read");
         if (left == 0 && chunked && !ended) StartChunk();
         if (left == 0 || into.empty()) return 0;
-        const ssize_t count = stream.read(into.data(), std::min<uint64_t>(into.size(), left));
+        const ssize_t count = connection.read(into.data(), std::min<uint64_t>(into.size(), left));
         if (count <= 0) Refuse(http_status::kBadRequest);
         left -= count;
         if (left == 0 && chunked && !ReadLine().empty()) Refuse(http_status::kBadRequest);
+        if (left == 0 && !chunked) connection.BeginAnswer();
         return static_cast<size_t>(count);
     }
 
@@ -239,13 +299,14 @@ private:
         while (!ReadLine().empty()) {  // the trailers, which nobody reads
         }
         ended = true;
+        connection.BeginAnswer();
     }
 
     /// Without its CR LF.
     std::string ReadLine() {
         std::string line;
         for (char byte = 0; byte != '\n';) {
-            if (stream.read(&byte, 1) != 1 || line.size() > kMaxChunkLine) {
+            if (connection.read(&byte, 1) != 1 || line.size() > kMaxChunkLine) {
                 Refuse(http_status::kBadRequest);
             }
             line += byte;
@@ -257,7 +318,7 @@ private:
 
     static constexpr size_t kMaxChunkLine = 1024;
 
-    httplib::Stream& stream;
+    Connection& connection;
     const bool chunked;
     uint64_t left;
     const size_t limit;
@@ -275,8 +336,8 @@ public:
         : connection(connection), options(options), handler(handler) {}
 
     void Run() {
-        set_pre_routing_handler([this](const httplib::Request& in, httplib::Response& out) {
-            Respond(in, out);
+        set_pre_routing_handler([this](const httplib::Request&, httplib::Response& out) {
+            Respond(out);
             return HandlerResponse::Handled;
         });
         bool closed = false;
@@ -289,20 +350,23 @@ private:
         request.method = in.method;
         request.target = in.target;
         request.remote_address = connection.Remote();
-        for (const auto& [name, value] : in.headers) request.headers.Add(name, value);
+        has_plain_lines = HasPlainLines(connection.Head());
+        if (has_plain_lines) request.headers = HeadersOf(connection.Head());
         body_limit = options.body_limit(request);
-        connection.AllowBytes(body_limit + kChunkingAllowance);
+        connection.EndHead(body_limit + kChunkingAllowance);
 
         // Keep the library from cutting or packing the answer.
         in.ranges.clear();
         in.headers.erase("Accept-Encoding");
     }
 
-    void Respond(const httplib::Request& in, httplib::Response& out) {
-        if (!HasOneWayToFindItsEnd(in.headers)) return Answer({http_status::kBadRequest}, out);
-        if (const int refusal = CodingRefusal(in.headers)) return Answer({refusal}, out);
+    void Respond(httplib::Response& out) {
+        if (!has_plain_lines || !HasOneWayToFindItsEnd(request.headers)) {
+            return Answer({http_status::kBadRequest}, out);
+        }
+        if (const int refusal = CodingRefusal(request.headers)) return Answer({refusal}, out);
         std::optional<uint64_t> length;
-        if (!in.has_header("Transfer-Encoding")) {
+        if (!request.headers.Find("Transfer-Encoding")) {
             length = ParseNumber<uint64_t>(request.headers.Find("Content-Length").value_or("0"));
             if (!length) return Answer({http_status::kBadRequest}, out);
         }
@@ -317,7 +381,6 @@ private:
             } catch (const HttpError&) {
                 return Answer({body.Refusal()}, out);
             }
-            connection.BeginAnswer();
         }
         HttpResponse response{http_status::kServerError};
         try {
@@ -380,6 +443,7 @@ private:
     const HttpServer::Handler& handler;
     HttpRequest request;
     size_t body_limit = 0;
+    bool has_plain_lines = false;
     Later later;
 };
 
@@ -430,8 +494,11 @@ private:
     }
 
     void Admit(Descriptor accepted) {
-        if (clients.size() >= kMaxConnections && !DropSlowest()) return;
         Client& client = clients.emplace_back(std::move(accepted), options.patience);
+        if (!MakeRoomFor(client)) {
+            clients.pop_back();
+            return;
+        }
         client.thread = std::jthread([this, &client] {
             const LogScope log_scope(log);
             Guarded("an HTTP request",
@@ -441,13 +508,35 @@ private:
         });
     }
 
-    /// Makes room at the cost of whoever has been longest about sending a request.
-    bool DropSlowest() {
-        const auto slowest = std::ranges::find_if(
-            clients, [](const Client& client) { return client.connection.IsReceiving(); });
-        if (slowest == clients.end()) return false;
-        slowest->connection.HangUp();
-        return true;
+    /// Whether a new client may stay. When the server, or the share of the client's address, is
+    /// full, it may at the cost of the one among them that is furthest behind the slowest rate in
+    /// sending its request, if one is behind: a client that sends at a fair rate is never dropped.
+    bool MakeRoomFor(const Client& newcomer) {
+        const std::string& address = newcomer.connection.Remote();
+        const bool has_share = options.has_share(address);
+        size_t open = 0;
+        size_t from_address = 0;
+        for (const Client& client : clients) {
+            if (&client == &newcomer || client.connection.IsHungUp() || client.done) continue;
+            ++open;
+            from_address += client.connection.Remote() == address;
+        }
+        const bool share_full = has_share && from_address >= kConnectionsPerAddress;
+        if (!share_full && open < kMaxConnections) return true;
+
+        Connection* slowest = nullptr;
+        double slowest_paid = Now();
+        for (Client& client : clients) {
+            Connection& connection = client.connection;
+            if (&client == &newcomer || !connection.IsReceiving()) continue;
+            if (share_full && connection.Remote() != address) continue;
+            if (const double paid = connection.PaidUntil(); paid < slowest_paid) {
+                slowest = &connection;
+                slowest_paid = paid;
+            }
+        }
+        if (slowest) slowest->HangUp();
+        return slowest != nullptr;
     }
 
     const HttpServerOptions options;

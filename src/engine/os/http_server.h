@@ -24,6 +24,12 @@ struct HttpServerOptions {
     std::function<bool(const HttpRequest&)> streams_body = [](auto&) { return false; };
     /// Seconds in which a request must arrive. A long one earns more for as long as it flows.
     double patience = 10;
+    /// Whether the connections from an address, as the socket sees it, count against a share of
+    /// the server's for that address. A proxy on this machine carries everyone, so by default the
+    /// machine's own addresses have none.
+    std::function<bool(const std::string& address)> has_share = [](const std::string& address) {
+        return !address.starts_with("127.") && address != "::1";
+    };
 };
 
 /// Plain HTTP, one request to a connection. It serves from construction to destruction, and a
