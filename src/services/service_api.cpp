@@ -1,5 +1,10 @@
 #include "services/service_api.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/base/text.h"
 #include "engine/os/http_server.h"
 
 namespace services {
@@ -7,6 +12,7 @@ namespace {
 
 using namespace engine::http_status;
 using engine::HttpRequest;
+using engine::HttpResponse;
 using engine::ToJson;
 
 constexpr size_t kUsualBodyLimit = engine::HttpServerOptions::kUsualBodyLimit;
@@ -21,6 +27,10 @@ ServiceApi::ServiceApi(RoomTable& rooms, CloudStore& cloud) : rooms(rooms), clou
     AddRooms();
     AddAllocations();
     AddCloudSave();
+}
+
+bool ServiceApi::StreamsBody(const HttpRequest& head) const {
+    return head.target == cloud_paths::kStore;
 }
 
 size_t ServiceApi::BodyLimit(const HttpRequest& head) const {
@@ -71,15 +81,53 @@ void ServiceApi::AddCloudSave() {
     });
     routes.Add(cloud_paths::kStore, [this](const HttpRequest& request) {
         const std::string user = UserOf(request);
-        const std::string_view body = request.body;
-        const size_t line_end = body.find('\n');
-        Demand(line_end < kUsualBodyLimit, kBadRequest, "The request cannot be read");
-        const auto store = ReadRequest<StoreRequest>(body.substr(0, line_end));
-        return ToJson(cloud.Store(user, store, body.substr(line_end + 1)));
+        return ToJson(Store(user, request));
     });
     routes.Add(cloud_paths::kDownload, [this](const HttpRequest& request) {
-        return cloud.Download(UserOf(request), request.body);
+        auto file = std::make_shared<CloudStore::Reader>(cloud.Open(UserOf(request), request.body));
+        HttpResponse response{kOk};
+        response.headers.Add("Content-Type", "application/octet-stream");
+        response.body_length = file->Size();
+        response.body_writer = [file](const HttpResponse::PartSender& send) {
+            CopyInParts(file->Size(), [&](std::span<char> part, uint64_t offset) {
+                file->Read(part, offset);
+                return send({part.data(), part.size()});
+            });
+        };
+        return response;
     });
+}
+
+// The store's request comes first, on a line of its own, and the file's size is what remains of
+// the body's length. Whatever can be refused is refused before the file is read, which arrives
+// here as it is sent (see `StreamsBody`).
+SaveItem ServiceApi::Store(const std::string& user, const HttpRequest& request) const {
+    engine::HttpBodyReader& body = *request.body_reader;
+    std::string head;
+    std::vector<char> part(CloudStore::kPartSize);
+    size_t line_end = 0;
+    while ((line_end = head.find('\n')) == head.npos) {
+        Demand(head.size() < kUsualBodyLimit, kBadRequest, "The request cannot be read");
+        const size_t count = body.Read(part);
+        Demand(count > 0, kBadRequest, "The request cannot be read");
+        head.append(part.data(), count);
+    }
+    const auto store = ReadRequest<StoreRequest>(std::string_view(head).substr(0, line_end));
+    const std::string_view start = std::string_view(head).substr(line_end + 1);
+    if (!store.has_file) return cloud.Store(user, store, nullptr);
+
+    // A chunked body tells its size only at its end, and is checked again then, as every one is.
+    const std::optional<uint64_t> length =
+        engine::ParseNumber<uint64_t>(request.headers.Find("Content-Length").value_or(""));
+    cloud.Check(user, store, length && *length > line_end ? *length - line_end - 1 : 0);
+    SpoolFile file = cloud.NewFile();
+    std::string_view bytes = start;
+    do {
+        Demand(file.Size() + bytes.size() <= kMaxSaveSize, kTooLarge, "The save is too large");
+        file.Append(bytes);
+        bytes = {part.data(), body.Read(part)};
+    } while (!bytes.empty());
+    return cloud.Store(user, store, &file);
 }
 
 std::string ServiceApi::UserOf(const HttpRequest& request) const {

@@ -16,6 +16,8 @@ public:
 
     /// Only a user who has signed in gets to send a body as large as a save.
     size_t BodyLimit(const engine::HttpRequest& head) const;
+    /// A save's file is read as it arrives, after what can be refused has been.
+    bool StreamsBody(const engine::HttpRequest& head) const;
     engine::HttpResponse Answer(const engine::HttpRequest& request) const {
         return routes.Answer(request);
     }
@@ -24,6 +26,7 @@ private:
     void AddRooms();
     void AddAllocations();
     void AddCloudSave();
+    SaveItem Store(const std::string& user, const engine::HttpRequest& request) const;
     /// Refuses a request that does not prove who sent it.
     std::string UserOf(const engine::HttpRequest& request) const;
 

@@ -7,9 +7,14 @@ ServiceHost::ServiceHost(const ServiceHostOptions& options)
       cloud(options.database),
       relay(rooms, options.relay_address, options.relay_port, options.relay_backlog_limit) {
     rooms.SetRelay(options.public_relay_host, relay.Port());
-    const auto body_limit = [this](const engine::HttpRequest& head) { return api.BodyLimit(head); };
-    http.emplace(engine::HttpServerOptions{options.http_address, options.http_port, body_limit},
-                 [this](const engine::HttpRequest& request) { return api.Answer(request); });
+    http.emplace(
+        engine::HttpServerOptions{
+            .address = options.http_address,
+            .port = options.http_port,
+            .body_limit = [this](const engine::HttpRequest& head) { return api.BodyLimit(head); },
+            .streams_body =
+                [this](const engine::HttpRequest& head) { return api.StreamsBody(head); }},
+        [this](const engine::HttpRequest& request) { return api.Answer(request); });
 }
 
 }  // namespace services

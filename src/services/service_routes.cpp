@@ -8,7 +8,7 @@ engine::HttpResponse ServiceRoutes::Answer(const engine::HttpRequest& request) c
         return {engine::http_status::kNotFound, "No such service"};
     }
     try {
-        return {engine::http_status::kOk, handler->second(request)};
+        return handler->second(request);
     } catch (const ServiceError& error) {
         return {error.status, error.what()};
     }

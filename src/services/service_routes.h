@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/assets/json_record.h"
 #include "engine/os/http.h"
@@ -14,10 +15,19 @@ namespace services {
 /// The servers' side of `ServiceLine`: what answers each path. Any thread may ask for an answer.
 class ServiceRoutes {
 public:
-    /// Gives the answer's body, or throws a ServiceError.
-    using Handler = std::function<std::string(const engine::HttpRequest&)>;
+    using Handler = std::function<engine::HttpResponse(const engine::HttpRequest&)>;
 
-    void Add(std::string_view path, Handler handler) { handlers.emplace(path, std::move(handler)); }
+    /// `handler` gives the answer's body, or the whole answer, or throws a ServiceError.
+    template <class Function>
+    void Add(std::string_view path, Function handler) {
+        handlers.emplace(path, [handler = std::move(handler)](const engine::HttpRequest& request) {
+            if constexpr (std::is_same_v<decltype(handler(request)), engine::HttpResponse>) {
+                return handler(request);
+            } else {
+                return engine::HttpResponse{engine::http_status::kOk, handler(request)};
+            }
+        });
+    }
     engine::HttpResponse Answer(const engine::HttpRequest& request) const;
 
 private:

@@ -3,6 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <thread>
+
 #include "engine/os/files.h"
 #include "engine/os/secrets.h"
 #include "services/account.h"
@@ -119,6 +125,129 @@ mode_t ModeOf(const std::string& path) {
     struct stat status {};
     EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
     return status.st_mode & 0777;
+}
+
+const std::vector<std::string> kLoopback = {"-port=0", "-relay-port=0", "-listen=127.0.0.1",
+                                            "-relay-listen=127.0.0.1"};
+constexpr uint64_t kMiB = 1024 * 1024;
+
+TEST(CloudFiles, ArePrivateFromTheStartAndAnOpenOneIsTightened) {
+    const test::TempFolder home;
+    const std::string database = home / "thistlewake/cloud.sqlite";
+    const std::vector<std::string> files = {database, database + "-wal", database + "-shm"};
+    const mode_t usual_mask = umask(0);
+    std::optional<test::Program> program;
+    program.emplace("thistlewake-services", kLoopback, home);
+    umask(usual_mask);
+    test::CloudAccount account(program->PortAfter("HTTP port "));
+    const std::string saved = account.Upload("home", kMiB, 1).body;
+    for (const std::string& file : files) EXPECT_EQ(ModeOf(file), 0600u) << file;
+
+    program->process.Kill();  // which leaves the log and its index behind
+    for (const std::string& file : files) chmod(file.c_str(), 0644);
+    program.emplace("thistlewake-services", kLoopback, home);
+    account.port = program->PortAfter("HTTP port ");
+    for (const std::string& file : files) {
+        EXPECT_EQ(ModeOf(file), 0600u) << file;
+        EXPECT_TRUE(program->HasLogged(
+            file + " was open to other users of this machine, and is now private"));
+    }
+    const auto item = engine::FromJson<SaveItem>(saved).value();
+    EXPECT_TRUE(account.Holds(item.save_id, kMiB, 1));
+}
+
+TEST(CloudFiles, AFullDiskIsAnswered507WithTheReasonAndKeepsWhatWasStored) {
+    if (geteuid() != 0) GTEST_SKIP() << "a file system of the program's own takes root to make";
+    const test::TempFolder home;
+    test::Program program = test::Program::OnSmallDisk("thistlewake-services", kLoopback, home, 32);
+    const test::CloudAccount account(program.PortAfter("HTTP port "));
+    const auto stored = account.Upload("first", 4 * kMiB, 1);
+    ASSERT_EQ(stored.status, 200) << stored.body;
+
+    // One that the folder cannot take as it arrives, and one that the database cannot take.
+    for (const uint64_t size : {40 * kMiB, 18 * kMiB}) {
+        const auto refused = account.Upload("second", size, 2);
+        EXPECT_EQ(refused.status, 507) << size;
+        EXPECT_EQ(refused.body, "The services' disk is full");
+    }
+    EXPECT_TRUE(account.Holds(engine::FromJson<SaveItem>(stored.body)->save_id, 4 * kMiB, 1));
+    EXPECT_EQ(account.Upload("third", kMiB, 3).status, 200);
+}
+
+/// The real services, as their own program on free loopback ports, with a data folder of their own.
+class CloudTransfers : public testing::Test {
+protected:
+    test::TempFolder home;
+    test::Program program{"thistlewake-services", kLoopback, home};
+    const uint16_t port = program.PortAfter("HTTP port ");
+};
+
+TEST_F(CloudTransfers, ASaveThatCannotBeStoredIsRefusedBeforeItsFileIsRead) {
+    const test::CloudAccount full(port);
+    for (int i = 0; i < CloudStore::kMaxItemsPerUser; ++i) {
+        ASSERT_EQ(full.Upload(std::to_string(i), 10, i).status, 200);
+    }
+    struct Case {
+        const test::CloudAccount& account;
+        uint64_t size;
+        int status;
+        std::string reason;
+    };
+    const test::CloudAccount fresh(port);
+    for (const Case& refused : {Case{full, 64 * kMiB, 403, "There is no room for more saves"},
+                                Case{fresh, kMaxSaveSize + 1, 413, "The save is too large"}}) {
+        const auto answer = refused.account.Upload("another", refused.size, 1);
+        EXPECT_EQ(answer.status, refused.status);
+        EXPECT_EQ(answer.body, refused.reason);
+        EXPECT_LT(answer.file_bytes_sent, refused.size / 2);
+    }
+}
+
+TEST_F(CloudTransfers, ADownloadGetsTheSaveAsItBeganAndHoldsUpNoStore) {
+    const test::CloudAccount account(port);
+    const auto item = engine::FromJson<SaveItem>(account.Upload("home", 48 * kMiB, 1).body).value();
+    int newer_status = 0;
+    EXPECT_TRUE(account.Holds(item.save_id, 48 * kMiB, 1,
+                              [&] { newer_status = account.Upload("home", 8 * kMiB, 2).status; }));
+    EXPECT_EQ(newer_status, 200);
+    EXPECT_TRUE(account.Holds(item.save_id, 8 * kMiB, 2));
+}
+
+// The figure is the one that docs/servers.md gives for the services' memory with cloud saves.
+TEST_F(CloudTransfers, ManyAtOnceStayWholeAndWithinTheMemoryBound) {
+    constexpr uint64_t kBound = 64 * kMiB;
+    constexpr uint64_t kSize = 64 * kMiB;
+    const uint64_t before = test::PeakResidentBytes(program.process.Id());
+    std::vector<std::unique_ptr<test::CloudAccount>> accounts;
+    for (int i = 0; i < 10; ++i) accounts.push_back(std::make_unique<test::CloudAccount>(port));
+    const auto shared = engine::FromJson<SaveItem>(accounts[0]->Upload("shared", kSize, 0).body);
+    ASSERT_TRUE(shared);
+
+    std::vector<test::CloudAccount::Answer> uploads(50);
+    std::atomic<int> whole_downloads = 0;
+    {
+        std::vector<std::jthread> transfers;
+        for (size_t i = 0; i < uploads.size(); ++i) {
+            transfers.emplace_back(
+                [&, i] { uploads[i] = accounts[i % 10]->Upload(std::to_string(i), kSize, i + 1); });
+        }
+        for (int i = 0; i < 40; ++i) {
+            transfers.emplace_back(
+                [&] { whole_downloads += accounts[0]->Holds(shared->save_id, kSize, 0); });
+        }
+    }
+    EXPECT_EQ(whole_downloads, 40);
+    for (size_t i = 0; i < uploads.size(); ++i) {
+        ASSERT_EQ(uploads[i].status, 200) << uploads[i].body;
+        const auto item = engine::FromJson<SaveItem>(uploads[i].body).value();
+        EXPECT_TRUE(accounts[i % 10]->Holds(item.save_id, kSize, i + 1)) << i;
+    }
+    const uint64_t peak = test::PeakResidentBytes(program.process.Id());
+#ifndef __SANITIZE_ADDRESS__  // whose allocator keeps what was freed for a while
+    EXPECT_LE(peak, before + kBound) << "from " << before / kMiB << " MiB to " << peak / kMiB;
+#endif
+    std::cerr << "The services' peak: from " << before / kMiB << " MiB to " << peak / kMiB
+              << " MiB; now " << test::ResidentBytes(program.process.Id()) / kMiB << " MiB\n";
 }
 
 TEST(DeviceIdentity, IsPrivateFromTheStartAndAnOpenOneIsTightened) {

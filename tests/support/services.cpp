@@ -1,8 +1,101 @@
 #include "support/services.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <fstream>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/assets/json_record.h"
+#include "engine/os/descriptor.h"
+#include "engine/os/secrets.h"
+#include "services/account.h"
+#include "services/cloud/cloud_records.h"
 #include "services/service_settings.h"
 
 namespace test {
+namespace {
+
+constexpr size_t kPart = 64 * 1024;
+
+engine::Descriptor Dial(uint16_t port) {
+    engine::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        throw std::runtime_error("cannot reach the services");
+    }
+    return socket;
+}
+
+bool SendAll(const engine::Descriptor& socket, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t sent = send(socket.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent <= 0) return false;
+        bytes.remove_prefix(sent);
+    }
+    return true;
+}
+
+std::string Head(std::string_view path, const std::string& authorization, uint64_t length) {
+    return engine::Format(
+        "POST {} HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: {}\r\nContent-Length: {}\r\n"
+        "Connection: close\r\n\r\n",
+        path, authorization, length);
+}
+
+/// Reads an answer's head, and leaves in `rest` what came after it.
+CloudAccount::Answer ReadHead(const engine::Descriptor& socket, std::string& rest) {
+    char part[4096];
+    size_t end = 0;
+    while ((end = rest.find("\r\n\r\n")) == rest.npos) {
+        const ssize_t count = recv(socket.Get(), part, sizeof part, 0);
+        if (count <= 0) return {};  // hung up without an answer
+        rest.append(part, count);
+    }
+    CloudAccount::Answer answer{std::stoi(rest.substr(rest.find(' ') + 1))};
+    rest.erase(0, end + 4);
+    return answer;
+}
+
+CloudAccount::Answer ReadAnswer(const engine::Descriptor& socket) {
+    std::string rest;
+    CloudAccount::Answer answer = ReadHead(socket, rest);
+    char part[4096];
+    for (ssize_t count; (count = recv(socket.Get(), part, sizeof part, 0)) > 0;) {
+        rest.append(part, count);
+    }
+    answer.body = std::move(rest);
+    return answer;
+}
+
+uint64_t StatusField(int process_id, std::string_view field) {
+    std::ifstream status(engine::Format("/proc/{}/status", process_id));
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(field)) return std::stoull(line.substr(field.size() + 1)) * 1024;
+    }
+    throw std::runtime_error(engine::Format("no {} for process {}", field, process_id));
+}
+
+/// The bytes of a made-up file from `offset` on, to fill `into`.
+void MadeUpBytes(uint64_t seed, uint64_t offset, std::span<char> into) {
+    for (size_t i = 0; i < into.size();) {
+        uint64_t word = (seed << 40) + (offset + i) / 8 + 0x9e3779b97f4a7c15;  // splitmix64
+        word = (word ^ (word >> 30)) * 0xbf58476d1ce4e5b9;
+        word = (word ^ (word >> 27)) * 0x94d049bb133111eb;
+        word ^= word >> 31;
+        for (size_t byte = (offset + i) % 8; byte < 8 && i < into.size(); ++byte, ++i) {
+            into[i] = static_cast<char>(word >> (byte * 8));
+        }
+    }
+}
+
+}  // namespace
 
 Services::Services(Devices& devices)
     : devices(devices),
@@ -23,9 +116,98 @@ void Services::Start() {
 }
 
 Program::Program(std::string_view name, std::vector<std::string> arguments, const TempFolder& home)
-    : process(ProgramPath(name), {.arguments = std::move(arguments),
+    : Program(ProgramPath(name), {.arguments = std::move(arguments),
                                   .environment = {"XDG_DATA_HOME=" + home.Path()},
                                   .capture_output = true}) {}
+
+Program::Program(const std::string& path, engine::ProcessOptions options)
+    : process(path, options) {}
+
+Program Program::OnSmallDisk(std::string_view name, std::vector<std::string> arguments,
+                             const TempFolder& home, int mib) {
+    std::vector<std::string> command = {
+        "-m",
+        "--propagation",
+        "private",
+        "sh",
+        "-c",
+        engine::Format(
+            "mount -t tmpfs -o size={}m,mode=0700 small \"$XDG_DATA_HOME\" && exec \"$@\"", mib),
+        "sh",
+        ProgramPath(name)};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return Program("/usr/bin/unshare", {.arguments = std::move(command),
+                                        .environment = {"XDG_DATA_HOME=" + home.Path()},
+                                        .capture_output = true});
+}
+
+uint64_t ResidentBytes(int process_id) {
+    return StatusField(process_id, "VmRSS:");
+}
+
+uint64_t PeakResidentBytes(int process_id) {
+    return StatusField(process_id, "VmHWM:");
+}
+
+CloudAccount::CloudAccount(uint16_t port)
+    : port(port),
+      authorization(
+          services::Credentials{engine::SecretToken(16), engine::SecretToken(32)}.ToHeader()) {
+    const engine::Descriptor socket = Dial(port);
+    const std::string body = engine::ToJson(services::SignInRequest{"Player"});
+    SendAll(socket, Head(services::kSignInPath, authorization, body.size()) + body);
+    if (const Answer answer = ReadAnswer(socket); answer.status != 200) {
+        throw std::runtime_error(engine::Format("sign-in: {} {}", answer.status, answer.body));
+    }
+}
+
+CloudAccount::Answer CloudAccount::Upload(const std::string& name, uint64_t size,
+                                          uint64_t seed) const {
+    const std::string line = engine::ToJson(services::StoreRequest{
+                                 .name_space = "Worlds", .name = name, .has_file = true}) +
+                             '\n';
+    const engine::Descriptor socket = Dial(port);
+    SendAll(socket, Head(services::cloud_paths::kStore, authorization, line.size() + size) + line);
+    std::vector<char> part(kPart);
+    uint64_t sent = 0;
+    while (sent < size) {
+        pollfd wait{socket.Get(), POLLIN | POLLOUT, 0};
+        poll(&wait, 1, -1);
+        if (wait.revents & (POLLIN | POLLHUP | POLLERR)) break;  // answered before the end
+        const size_t count = std::min<uint64_t>(part.size() - sent % kPart, size - sent);
+        MadeUpBytes(seed, sent, {part.data(), count});
+        const ssize_t taken = send(socket.Get(), part.data(), count, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (taken < 0 && errno != EAGAIN) break;
+        sent += std::max<ssize_t>(taken, 0);
+    }
+    Answer answer = ReadAnswer(socket);
+    answer.file_bytes_sent = sent;
+    return answer;
+}
+
+bool CloudAccount::Holds(const std::string& save_id, uint64_t size, uint64_t seed,
+                         const std::function<void()>& midway) const {
+    const engine::Descriptor socket = Dial(port);
+    SendAll(socket,
+            Head(services::cloud_paths::kDownload, authorization, save_id.size()) + save_id);
+    std::string rest;
+    if (ReadHead(socket, rest).status != 200) return false;
+    std::vector<char> part(kPart);
+    std::vector<char> expected(kPart);
+    uint64_t offset = 0;
+    const auto check = [&](std::string_view bytes) {
+        if (offset + bytes.size() > size) return false;
+        MadeUpBytes(seed, offset, {expected.data(), bytes.size()});
+        offset += bytes.size();
+        return std::equal(bytes.begin(), bytes.end(), expected.begin());
+    };
+    if (!check(rest)) return false;
+    if (midway) midway();
+    for (ssize_t count; (count = recv(socket.Get(), part.data(), part.size(), 0)) > 0;) {
+        if (!check({part.data(), static_cast<size_t>(count)})) return false;
+    }
+    return offset == size;
+}
 
 bool Program::HasLogged(std::string_view text) {
     for (const std::string& line : process.ReadErrorLines()) log += line + '\n';

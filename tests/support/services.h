@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,6 +40,10 @@ private:
 class Program {
 public:
     Program(std::string_view name, std::vector<std::string> arguments, const TempFolder& home);
+    /// One whose `home` is a file system of its own of `mib` MiB, seen by it alone, so that its
+    /// disk can fill up. Needs the right to make mounts.
+    static Program OnSmallDisk(std::string_view name, std::vector<std::string> arguments,
+                               const TempFolder& home, int mib);
 
     /// Whether it has logged `text` by now.
     bool HasLogged(std::string_view text);
@@ -46,6 +52,41 @@ public:
 
     engine::Process process;
     std::string log;
+
+private:
+    Program(const std::string& path, engine::ProcessOptions options);
+};
+
+/// What /proc says of a process, in bytes: its resident memory now, and at its peak so far.
+uint64_t ResidentBytes(int process_id);
+uint64_t PeakResidentBytes(int process_id);
+
+/// A device's account at the services on a loopback port, which any thread may use, and saves of
+/// made-up bytes that it sends and checks as they flow, so that the test never holds one whole.
+class CloudAccount {
+public:
+    struct Answer {
+        int status = 0;
+        std::string body;
+        uint64_t file_bytes_sent = 0;
+    };
+
+    /// Signs in under a new id.
+    explicit CloudAccount(uint16_t port);
+
+    /// Stores `size` bytes made from `seed` as the save `name`. The answer may come before the
+    /// whole file has gone.
+    Answer Upload(const std::string& name, uint64_t size, uint64_t seed) const;
+    /// Whether the save's file is just the `size` bytes made from `seed`. `midway` runs once the
+    /// first of them have come.
+    bool Holds(const std::string& save_id, uint64_t size, uint64_t seed,
+               const std::function<void()>& midway = {}) const;
+
+    /// The services' HTTP port, which a restart changes.
+    uint16_t port;
+
+private:
+    std::string authorization;
 };
 
 /// Runs the devices until a service call is done, and gives its result or throws its failure.

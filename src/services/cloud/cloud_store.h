@@ -1,21 +1,43 @@
 #pragma once
 
+#include <algorithm>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "services/account.h"
 #include "services/cloud/cloud_records.h"
 #include "services/cloud/database.h"
+#include "services/cloud/spool_file.h"
 
 namespace services {
 
-/// The accounts and their saves, on disk before any call returns. Any thread may call. A refusal
-/// is a ClientError; another user's item is refused just like one that does not exist.
+/// The accounts and their saves, on disk before any call returns, in files that only this user
+/// may read. Any thread may call. A refusal is a ClientError; another user's item is refused just
+/// like one that does not exist. A full disk is a DiskFull. No call holds a whole file in memory.
 class CloudStore {
 public:
     static constexpr int kMaxItemsPerUser = 256;
     static constexpr int64_t kMaxBytesPerUser = 1024 * 1024 * 1024;
+    /// What a file is moved in, and all that a transfer holds of it at once.
+    static constexpr size_t kPartSize = 16 * 1024;
+
+    /// One save's file as it was when it was opened, read in parts, on a connection of its own,
+    /// so that a slow reader keeps no writer waiting. For one thread at a time.
+    class Reader {
+    public:
+        uint64_t Size() const { return blob.Size(); }
+        void Read(std::span<char> into, uint64_t offset) const { blob.Read(into, offset); }
+
+    private:
+        friend class CloudStore;
+        Reader(Database&& connection, int64_t row);
+
+        Database database;
+        Database::Blob blob;
+    };
 
     explicit CloudStore(const std::string& path);
 
@@ -26,14 +48,44 @@ public:
     // For a user who was verified
 
     SaveList List(const std::string& user_id, const ListSavesRequest& request);
-    SaveItem Store(const std::string& user_id, const StoreRequest& request, std::string_view file);
-    std::string Download(const std::string& user_id, const std::string& save_id);
+    /// Refuses a request that `Store` would refuse with a file of `file_size` bytes, so that the
+    /// file need not be read for nothing. The room may be gone by the time it is stored.
+    void Check(const std::string& user_id, const StoreRequest& request, uint64_t file_size);
+    /// A file to give `Store`, in the store's folder.
+    SpoolFile NewFile() const { return SpoolFile(folder); }
+    /// `file` is the new file, when the request has one. The save is stored whole or not at all.
+    SaveItem Store(const std::string& user_id, const StoreRequest& request, const SpoolFile* file);
+    Reader Open(const std::string& user_id, const std::string& save_id);
 
 private:
-    std::vector<SaveItem> ItemsOf(const std::string& user_id);
+    /// A connection, and the right to use it.
+    struct Line {
+        explicit Line(const std::string& path) : database(path) {}
 
-    std::mutex mutex;
-    Database database;
+        std::mutex mutex;
+        Database database;
+    };
+
+    SaveItem Change(const std::vector<SaveItem>& own, const StoreRequest& request,
+                    uint64_t file_size);
+
+    const std::string path;
+    const std::string folder;
+    /// The one that changes the store, which a save holds while it is copied in.
+    Line writer;
+    /// For the questions that come meanwhile, which see the store as it was before.
+    Line reader;
 };
+
+/// Takes `size` bytes through `move(part, offset)` in order, one part of a small buffer at a time,
+/// until it gives false.
+template <class Move>
+void CopyInParts(uint64_t size, Move move) {
+    std::vector<char> buffer(CloudStore::kPartSize);
+    for (uint64_t offset = 0; offset < size; offset += buffer.size()) {
+        const std::span<char> part(buffer.data(), std::min<uint64_t>(buffer.size(), size - offset));
+        if (!move(part, offset)) return;
+    }
+}
 
 }  // namespace services

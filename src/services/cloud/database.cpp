@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/base/text.h"
+#include "engine/os/http.h"
 
 namespace services {
 namespace {
@@ -12,10 +13,25 @@ namespace {
 constexpr int kBusyWaitMs = 5000;
 
 [[noreturn]] void Fail(sqlite3* connection) {
+    if (sqlite3_errcode(connection) == SQLITE_FULL) throw DiskFull();
     throw std::runtime_error(engine::Format("database: {}", sqlite3_errmsg(connection)));
 }
 
+void Check(sqlite3* connection, int result) {
+    if (result != SQLITE_OK) Fail(connection);
+}
+
+/// A blob does not say which connection it belongs to, so its result is all there is to tell.
+void CheckBlob(int result) {
+    if (result == SQLITE_FULL) throw DiskFull();
+    if (result != SQLITE_OK)
+        throw std::runtime_error(engine::Format("database: {}", sqlite3_errstr(result)));
+}
+
 }  // namespace
+
+DiskFull::DiskFull()
+    : ServerError(engine::http_status::kInsufficientStorage, "The services' disk is full") {}
 
 Database::Rows::Rows(sqlite3_stmt* statement) : statement(statement, sqlite3_finalize) {}
 
@@ -43,27 +59,45 @@ Database::Transaction::~Transaction() {
     if (!sqlite3_get_autocommit(connection)) sqlite3_exec(connection, "ROLLBACK", {}, {}, {});
 }
 
-Database::Database(const std::string& path) : connection(nullptr, sqlite3_close) {
+Database::Blob::Blob(sqlite3_blob* blob) : blob(blob, sqlite3_blob_close) {}
+
+uint64_t Database::Blob::Size() const {
+    return static_cast<uint64_t>(sqlite3_blob_bytes(blob.get()));
+}
+
+// A blob is at most 2 GiB, so its offsets and sizes fit an int.
+void Database::Blob::Read(std::span<char> into, uint64_t offset) const {
+    CheckBlob(sqlite3_blob_read(blob.get(), into.data(), static_cast<int>(into.size()),
+                                static_cast<int>(offset)));
+}
+
+void Database::Blob::Write(std::string_view bytes, uint64_t offset) {
+    CheckBlob(sqlite3_blob_write(blob.get(), bytes.data(), static_cast<int>(bytes.size()),
+                                 static_cast<int>(offset)));
+}
+
+Database::Database(const std::string& path, Footprint footprint)
+    : connection(nullptr, sqlite3_close) {
     sqlite3* opened = nullptr;
     const int result = sqlite3_open(path.c_str(), &opened);
     connection.reset(opened);
     if (result != SQLITE_OK) throw std::runtime_error(path + ": " + sqlite3_errstr(result));
     sqlite3_busy_timeout(opened, kBusyWaitMs);
+    if (footprint == Footprint::Small) {
+        sqlite3_db_config(opened, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 0, 0);
+        Run("PRAGMA cache_size = 8");  // pages
+    }
 }
 
 Database::Rows Database::Query(const char* sql, Values values) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(connection.get(), sql, -1, &statement, nullptr) != SQLITE_OK) {
-        Fail(connection.get());
-    }
+    Check(connection.get(), sqlite3_prepare_v2(connection.get(), sql, -1, &statement, nullptr));
     Rows rows(statement);
     int index = 0;
     for (const std::string_view value : values) {
         const char* bytes = value.empty() ? "" : value.data();  // a null pointer would bind NULL
-        if (sqlite3_bind_blob64(statement, ++index, bytes, value.size(), SQLITE_STATIC) !=
-            SQLITE_OK) {
-            Fail(connection.get());
-        }
+        Check(connection.get(),
+              sqlite3_bind_blob64(statement, ++index, bytes, value.size(), SQLITE_STATIC));
     }
     return rows;
 }
@@ -72,6 +106,16 @@ void Database::Run(const char* sql, Values values) {
     Rows rows = Query(sql, values);
     while (rows.Next()) {
     }
+}
+
+Database::Blob Database::Open(const char* table, const char* column, int64_t row,
+                              bool for_writing) {
+    sqlite3_blob* blob = nullptr;
+    const int result =
+        sqlite3_blob_open(connection.get(), "main", table, column, row, for_writing, &blob);
+    Blob opened(blob);
+    Check(connection.get(), result);
+    return opened;
 }
 
 }  // namespace services

@@ -3,15 +3,25 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "services/service_error.h"
+
 struct sqlite3;
+struct sqlite3_blob;
 struct sqlite3_stmt;
 
 namespace services {
 
-/// An SQLite file, for one thread at a time. A failure is a std::runtime_error.
+/// The disk has no room for what was to be written. It is answered as it stands.
+class DiskFull : public ServerError {
+public:
+    DiskFull();
+};
+
+/// An SQLite file, for one thread at a time. A failure is a std::runtime_error, or DiskFull.
 class Database {
 public:
     /// Bound to the "?" marks of a statement as blobs. They must outlive it.
@@ -44,11 +54,31 @@ public:
         Database& database;
     };
 
+    /// One value of one row, read or written in place, a part at a time. While it is open for
+    /// reading it sees the row as it was when it was opened.
+    class Blob {
+    public:
+        uint64_t Size() const;
+        /// Fills `into` with the bytes from `offset` on.
+        void Read(std::span<char> into, uint64_t offset) const;
+        void Write(std::string_view bytes, uint64_t offset);
+
+    private:
+        friend class Database;
+        explicit Blob(sqlite3_blob* blob);
+
+        std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob*)> blob;
+    };
+
+    /// How much memory a connection keeps for itself: small for one of which there may be many.
+    enum class Footprint { Usual, Small };
+
     /// Makes the file if need be.
-    explicit Database(const std::string& path);
+    explicit Database(const std::string& path, Footprint footprint = Footprint::Usual);
 
     Rows Query(const char* sql, Values values = {});
     void Run(const char* sql, Values values = {});
+    Blob Open(const char* table, const char* column, int64_t row, bool for_writing);
 
 private:
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection;
