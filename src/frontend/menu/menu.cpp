@@ -35,6 +35,7 @@ constexpr float kFadeSeconds = 1;
 constexpr size_t kLongestUserInSaveName = 128;
 /// A world's own player.
 constexpr int kHostPlayerId = 0;
+constexpr char kCannotOpen[] = "The world could not be opened.";
 
 struct MenuStatics {
     std::optional<std::string> username;
@@ -295,9 +296,10 @@ void Menu::OnClickCreate() {
         engine::LogInfo("Save file already exists");
     }
     Remember(user.empty() ? character_id : user, character_id);
-    StartRoutine(Host(user, character_id, name, [name] {
+    StartRoutine(Host(user, character_id, name, [name]() -> SaveSystem::WorldHold {
         const std::string& scene = GameData::Get()->defaultScene;
-        return SceneNav::DoSceneExist(scene) && TheGame::NewGame(name, scene);
+        if (!SceneNav::DoSceneExist(scene)) return {.why_not = kCannotOpen};
+        return TheGame::NewGame(name, scene);
     }));
 }
 
@@ -337,7 +339,7 @@ void Menu::Leave(UIPanel& cover) {
 }
 
 engine::Routine Menu::Host(std::string user, std::string character_id, std::string world,
-                           std::function<bool()> open_world) {
+                           std::function<SaveSystem::WorldHold()> open_world) {
     Leave(*BlackPanel::Get());
     co_await engine::Seconds(kFadeSeconds);
     co_await UntilInStepWithCloud(world);
@@ -347,8 +349,8 @@ engine::Routine Menu::Host(std::string user, std::string character_id, std::stri
     network.HostGame(user, port);
     if (!network.IsServer()) {
         ComeBack(engine::Format("Port {} is in use. Is the game already running?", port));
-    } else if (!open_world() || !network.IsChangingScene()) {
-        ComeBack(TheGame::WhyNotOpened(world));
+    } else if (const SaveSystem::WorldHold opened = open_world(); !network.IsChangingScene()) {
+        ComeBack(opened ? kCannotOpen : opened.why_not);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "core/save/save_system.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -109,7 +110,7 @@ private:
     void TellOfWorldsKeptAside();
 
     engine::Routine Host(std::string user, std::string character_id, std::string world,
-                         std::function<bool()> open_world);
+                         std::function<SaveSystem::WorldHold()> open_world);
     engine::Routine JoinRoom(std::string user, std::string character_id, std::string code);
     engine::Routine JoinServer(ServerAddress server);
     engine::Routine GoToLobby();

@@ -227,10 +227,12 @@ TEST_F(SaveFiles, AWorldNameMustMakeEveryFileOfTheWorld) {
 TEST_F(SaveFiles, AWorldIsOpenForWritingOnceOnThisMachine) {
     auto held = SaveSystem::OpenWorldForWriting("isle");
     ASSERT_TRUE(held);
-    EXPECT_TRUE(held->lock);
-    EXPECT_FALSE(SaveSystem::OpenWorldForWriting("isle"));
+    const auto refused = SaveSystem::OpenWorldForWriting("isle");
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refused.elsewhere);
+    EXPECT_THAT(refused.why_not, testing::HasSubstr("open in another program"));
     EXPECT_TRUE(SaveSystem::OpenWorldForWriting("shore"));
-    held.reset();
+    held = {};
     EXPECT_TRUE(SaveSystem::OpenWorldForWriting("isle"));
     EXPECT_THAT(SaveSystem::GetAllSave(""), IsEmpty()) << "the locks are no saves";
 }
