@@ -40,7 +40,7 @@ WorldHold TheGame::Load(const std::string& filename) {
     WorldHold hold = OpenToPlay(filename);
     if (!hold) return hold;
     const std::shared_ptr<SaveData> world = SaveData::Load(filename);
-    if (!world) return {.why_not = "The world could not be read."};
+    if (!world) return {.why_not = "The world could not be opened."};
     SaveData::HoldLoadedForWriting();
     // Not before: a world that cannot be read is then begun anew, and must not look loaded.
     engine::LogInfo("Load Game: {}", filename);

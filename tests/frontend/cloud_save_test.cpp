@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <filesystem>
 
 #include "core/save/save_data.h"
 #include "core/save/save_system.h"
@@ -120,6 +121,31 @@ TEST_F(CloudSync, ANewerWorldOfTheCloudIsMergedIntoTheLocalOne) {
 
     Restart();
     EXPECT_FALSE(CloudSaveComponent::Get()->HasAnyCloudSavesPendingSync());
+}
+
+TEST_F(CloudSync, AWorldThatAnotherProgramPlaysIsMergedAtALaterVisitOnceItIsFree) {
+    PutInCloud(MakeWorld(7, 70, "cloud"));
+    PutOnDevice(MakeWorld(5, 50, "local"));
+    const test::TempFolder home;
+    std::filesystem::create_directory_symlink(device.DataFolder(), home / "thistlewake");
+    test::Program server("thistlewake-server",
+                         {"-port=0", "-save=" + kWorld, "-wait=false", "-scene=Blank"}, home);
+    ASSERT_TRUE(game.RunInRealTimeUntil([&] { return server.HasLogged("Ready!"); })) << server.log;
+
+    Restart();
+    const auto played = SaveData::ReadFromFile(kWorld);
+    EXPECT_EQ(played->day, 50) << "the server's world is left alone";
+    EXPECT_FALSE(played->HasCustomInt("cloud"));
+    EXPECT_TRUE(BlackPanel::Get()->IsFullyHidden());
+
+    server.process.Terminate();
+    ASSERT_TRUE(server.process.Wait(60));
+    ASSERT_EQ(server.process.ExitCode(), 0);
+    ASSERT_EQ(SaveData::ReadFromFile(kWorld)->versionCode, 6) << "as the server saved it";
+    ASSERT_TRUE(engine::Scene::Current().LoadNow("Menu1"));
+    Settle();
+    ExpectInStep(7, 70);
+    EXPECT_TRUE(SaveData::ReadFromFile(kWorld)->HasCustomInt("local")) << "a merge, not a copy";
 }
 
 TEST_F(CloudSync, AJoinByCodeWaitsUntilTheLastWorldIsMerged) {

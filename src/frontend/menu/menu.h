@@ -125,7 +125,10 @@ private:
     engine::Routine AttemptSyncCloudSaveInBackground();
     /// Whether the cloud has nothing more to bring into that world, or into any when none is named.
     bool IsInStepWithCloud(const std::string& world) const;
+    /// Also merges that world (or any, when none is named) if it was passed over and is free now.
     engine::Routine UntilInStepWithCloud(std::string world);
+    engine::Routine MergePassedOver(std::string world);
+    /// Passes over a world that another program holds, to be merged at a later visit.
     engine::Routine Reconcile(const services::SaveItem& item);
     /// Runs on a worker.
     static void HandleCloudSaveDownloaded(const CloudSaveMergeTask& task,
