@@ -25,7 +25,10 @@ using WorldHold = SaveSystem::WorldHold;
 WorldHold OpenToPlay(const std::string& filename) {
     const TheNetwork* network = TheNetwork::Get();
     if (!network || !network->IsServer()) return {.why_not = "Only a host opens a world."};
-    WorldHold hold = SaveData::OpenForWriting(filename);
+    if (std::string why = SaveSystem::WhyNotAWorldName(filename); !why.empty()) {
+        return {.why_not = std::move(why)};  // the names that reach no file, silently
+    }
+    WorldHold hold = SaveData::HoldForWriting(filename);
     if (!hold) engine::LogError("{} cannot be opened: {}", filename, hold.why_not);
     return hold;
 }

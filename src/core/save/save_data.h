@@ -88,7 +88,7 @@ public:
     /// The right to write the world `name` on this machine: the one that this device holds
     /// already, shared, or else a new one (SaveSystem::OpenWorldForWriting says when there is
     /// none). Every write of a world takes it for as long as the write lasts.
-    static SaveSystem::WorldHold OpenForWriting(const std::string& name);
+    static SaveSystem::WorldHold HoldForWriting(const std::string& name);
     /// Keeps the loaded world open for writing here until it is unloaded or another takes its
     /// place. Refused, and nothing held, when it cannot be opened for writing.
     static SaveSystem::WorldHold HoldLoadedForWriting();

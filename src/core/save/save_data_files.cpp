@@ -124,7 +124,7 @@ bool SaveData::Save(std::string filename, std::shared_ptr<SaveData> data) {
 bool SaveData::WriteToFile(const std::string& filename, SaveData& data) {
     if (!SaveSystem::IsValidFilename(filename)) return false;
     // For the write alone, unless this device has the world open already.
-    const WorldHold writing = OpenForWriting(filename);
+    const WorldHold writing = HoldForWriting(filename);
     if (!writing) {
         if (writing.elsewhere) {
             engine::LogError("{} was not saved: another program has that world open", filename);
@@ -165,7 +165,7 @@ bool SaveData::HasSave(const std::string& filename) {
     return SaveSystem::DoesFileExist(filename + extension);
 }
 
-WorldHold SaveData::OpenForWriting(const std::string& name) {
+WorldHold SaveData::HoldForWriting(const std::string& name) {
     auto& held = engine::Local<OpenWorlds>().held;
     std::erase_if(held, [](const auto& entry) { return entry.second.expired(); });
     if (const auto found = held.find(name); found != held.end()) return {found->second.lock()};
@@ -179,7 +179,7 @@ WorldHold SaveData::HoldLoadedForWriting() {
     std::shared_ptr<const WorldLock>& loaded = engine::Local<OpenWorlds>().loaded;
     const std::string& name = Slot::Get().loaded_file;
     if (loaded && loaded->name == name) return {loaded};
-    WorldHold hold = OpenForWriting(name);
+    WorldHold hold = HoldForWriting(name);
     loaded = hold.lock;
     return hold;
 }

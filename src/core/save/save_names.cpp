@@ -11,7 +11,7 @@ namespace {
 /// open is that program's to write. A folder that cannot be written fails every name alike, and
 /// the save then says why.
 bool WouldLoseAWorld(const SaveData& world, const std::string& name) {
-    if (const auto hold = SaveData::OpenForWriting(name); !hold) return hold.elsewhere;
+    if (const auto hold = SaveData::HoldForWriting(name); !hold) return hold.elsewhere;
     const std::shared_ptr<SaveData> stored = SaveData::ReadFromFile(name);
     return stored &&
            (stored->world_seed != world.world_seed || stored->play_time > world.play_time);

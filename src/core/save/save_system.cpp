@@ -51,7 +51,7 @@ std::string SaveSystem::Write(const std::string& filename, const std::string& pa
                               std::span<const uint8_t> bytes) {
     if (bytes.empty()) {
         engine::LogInfo("Error Saving Data {}: the record cannot be encoded", filename);
-        return "the world cannot be encoded";
+        return "the record cannot be encoded";
     }
     try {
         engine::ReplaceFile(engine::JoinPath(path, filename), bytes);

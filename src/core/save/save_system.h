@@ -97,14 +97,15 @@ public:
     struct WorldHold {
         std::shared_ptr<const WorldLock> lock;
         std::string why_not;  ///< in words for a player
-        bool elsewhere =
-            false;  ///< another holder has it, and no fault of the folder's is to blame
+        /// Another holder has it, and no fault of the folder's is to blame.
+        bool elsewhere = false;
 
         explicit operator bool() const { return lock != nullptr; }
     };
-    /// Takes the world's lock. Refused while another process, or another holder in this one, has
-    /// the world open, and also whenever no lock can be taken or the data folder cannot be written:
-    /// a world that is played there would be lost at its save, or written by two at once.
+    /// Takes a lock of the world's own, which is refused while another process, or another holder
+    /// in this one, has it (SaveData::HoldForWriting shares the one that this device holds).
+    /// Refused as well whenever no lock can be taken or the data folder cannot be written: a world
+    /// played there would be lost at its save, or written by two at once.
     static WorldHold OpenWorldForWriting(const std::string& name);
     /// True for "<anything>_<GUID>".
     static bool IsValidCharacterSaveFilename(std::string_view filename);

@@ -221,8 +221,11 @@ void Menu::OfferWorlds() {
     for (const std::string& name : SaveSystem::GetAllSave(SaveData::extension)) {
         std::shared_ptr<SaveData> world = SaveData::Load(name);
         // Out of the way, so that no new world is begun over it. One that the cloud may still
-        // bring back is left to that.
-        if (!world && IsInStepWithCloud(name)) SaveSystem::KeepAside(name + SaveData::extension);
+        // bring back is left to that, and one that another program holds to that program.
+        if (!world && IsInStepWithCloud(name)) {
+            if (const auto hold = SaveData::HoldForWriting(name))
+                SaveSystem::KeepAside(name + SaveData::extension);
+        }
         if (!world) continue;
         const auto binding = CharacterDisplayHelper::TryGetCharacterDisplayBinding(world);
         if (!binding) continue;

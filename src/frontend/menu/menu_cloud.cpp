@@ -116,7 +116,7 @@ engine::Routine Menu::Reconcile(const services::SaveItem& item) {
     if (local_is_newer) co_return;
     // A world is written only by its holder. Another program that plays this one would save over
     // the merge, and its player would never know what the cloud had brought.
-    const SaveSystem::WorldHold hold = SaveData::OpenForWriting(item.name);
+    const SaveSystem::WorldHold hold = SaveData::HoldForWriting(item.name);
     if (!hold) {
         engine::LogInfo("[Menu] {} is merged with its copy from the cloud later: {}", item.name,
                         hold.why_not);

@@ -56,7 +56,7 @@ void ServerGame::OnBegin() {
     if (failed) return runtime.Quit();
     // Before the world is read: another server may be playing it, and would write over this one;
     // and a world that cannot be written here would lose its players' session at the stop.
-    const Thistlewake::SaveSystem::WorldHold hold = SaveData::OpenForWriting(save);
+    const Thistlewake::SaveSystem::WorldHold hold = SaveData::HoldForWriting(save);
     if (!hold) {
         if (hold.elsewhere) {
             engine::LogError(

@@ -246,7 +246,7 @@ TEST_F(SaveFiles, TheLoadedWorldIsOpenForWritingHereUntilAnotherTakesItsPlace) {
     ASSERT_TRUE(SaveData::HoldLoadedForWriting());
     ASSERT_TRUE(SaveData::Get()->Save());
     EXPECT_TRUE(is_open_here("isle")) << "after a save, too";
-    EXPECT_TRUE(SaveData::OpenForWriting("isle")) << "shared with this device's other writers";
+    EXPECT_TRUE(SaveData::HoldForWriting("isle")) << "shared with this device's other writers";
 
     SaveData shore("shore");
     ASSERT_TRUE(SaveData::WriteToFile("shore", shore));
