@@ -1,6 +1,7 @@
 // Menu: bringing the local worlds and the cloud's together, once in a run.
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "core/save/save_data.h"
@@ -22,8 +23,8 @@ constexpr double kDownloadPatience = 4;
 
 struct Reconciliation {
     bool is_done = false;
-    /// The worlds that another program held when their turn came, for a later visit.
-    std::vector<services::SaveItem> passed_over;
+    /// The worlds that another program held when their turn came, for a later visit; by name.
+    std::map<std::string, services::SaveItem> passed_over;
 };
 
 CloudSaveMergeTask MakeMergeTask(std::shared_ptr<SaveData> download) {
@@ -97,9 +98,9 @@ engine::Routine Menu::UntilInStepWithCloud(std::string world) {
 
 engine::Routine Menu::MergePassedOver(std::string world) {
     std::vector<services::SaveItem> items;
-    std::erase_if(engine::Local<Reconciliation>().passed_over, [&](const services::SaveItem& item) {
-        if (!world.empty() && item.name != world) return false;
-        items.push_back(item);
+    std::erase_if(engine::Local<Reconciliation>().passed_over, [&](const auto& entry) {
+        if (!world.empty() && entry.first != world) return false;
+        items.push_back(entry.second);
         return true;
     });
     for (const services::SaveItem& item : items) worlds_to_merge.insert(item.name);
@@ -120,7 +121,7 @@ engine::Routine Menu::Reconcile(const services::SaveItem& item) {
     if (!hold) {
         engine::LogInfo("[Menu] {} is merged with its copy from the cloud later: {}", item.name,
                         hold.why_not);
-        engine::Local<Reconciliation>().passed_over.push_back(item);
+        engine::Local<Reconciliation>().passed_over.insert_or_assign(item.name, item);
         co_return;
     }
 
