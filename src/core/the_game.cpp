@@ -96,10 +96,11 @@ void TheGame::OnCreate() {
     SettingData::LoadLast();
     // A server writes the world that it plays, one that a player brought as well.
     const TheNetwork* network = TheNetwork::Get();
-    if (network && network->IsServer() && SaveData::IsLoaded() &&
-        !SaveData::HoldLoadedForWriting()) {
-        engine::LogError("{} is open in another program too. It cannot be saved here",
-                         SaveData::Get()->filename);
+    if (network && network->IsServer() && SaveData::IsLoaded()) {
+        if (const auto hold = SaveData::HoldLoadedForWriting(); !hold) {
+            engine::LogError("{} cannot be saved here. {}", SaveData::Get()->filename,
+                             hold.why_not);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/save/save_system.h"
 #include "engine/scene/component.h"
 
 namespace Tarnwire {
@@ -54,16 +55,15 @@ public:
     static bool IsMobile();
     static void SetMobile(bool mobile);
 
-    // Worlds. Only a server loads or starts one; it then takes every peer to the world's scene.
-    static bool Load();
-    static bool Load(const std::string& filename);
-    static bool NewGame();
-    static bool NewGame(const std::string& filename, const std::string& scene,
-                        const std::string& character = "");
-    static bool NewOrLoad(const std::string& filename, const std::string& scene,
-                          const std::string& character = "");
-    /// What to tell a player whose world `filename` did not open.
-    static std::string WhyNotOpened(const std::string& filename);
+    // Worlds. Only a server loads or starts one, which it holds for writing; it then takes every
+    // peer to the world's scene. A refusal says why, in words for a player.
+    static SaveSystem::WorldHold Load();
+    static SaveSystem::WorldHold Load(const std::string& filename);
+    static SaveSystem::WorldHold NewGame();
+    static SaveSystem::WorldHold NewGame(const std::string& filename, const std::string& scene,
+                                         const std::string& character = "");
+    static SaveSystem::WorldHold NewOrLoad(const std::string& filename, const std::string& scene,
+                                           const std::string& character = "");
     static void DeleteGame(const std::string& filename);
 
     /// A server saves the world. A client asks for its own player, to keep in its own last save;

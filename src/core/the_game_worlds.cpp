@@ -18,30 +18,32 @@ using Tarnwire::TheNetwork;
 
 namespace {
 
-bool MayOpenWorld(const std::string& filename) {
-    const TheNetwork* network = TheNetwork::Get();
-    return network && network->IsServer() && SaveSystem::IsValidFilename(filename);
-}
+using WorldHold = SaveSystem::WorldHold;
 
-/// A server opens a world to write it, and nobody else on this machine may write it meanwhile.
-std::shared_ptr<const SaveSystem::WorldLock> OpenForWriting(const std::string& filename) {
-    auto writing = SaveData::OpenForWriting(filename);
-    if (!writing) engine::LogError("{} is open in another program, which writes it", filename);
-    return writing;
+/// The world's lock, held from before its file is read: another program may be about to write
+/// that file, and what was read would then be played and saved over its work.
+WorldHold OpenToPlay(const std::string& filename) {
+    const TheNetwork* network = TheNetwork::Get();
+    if (!network || !network->IsServer()) return {.why_not = "Only a host opens a world."};
+    if (std::string why = SaveSystem::WhyNotAWorldName(filename); !why.empty()) {
+        return {.why_not = std::move(why)};  // the names that reach no file, silently
+    }
+    WorldHold hold = SaveData::HoldForWriting(filename);
+    if (!hold) engine::LogError("{} cannot be opened: {}", filename, hold.why_not);
+    return hold;
 }
 
 }  // namespace
 
-bool TheGame::Load() {
+WorldHold TheGame::Load() {
     return Load(SaveData::GetLastSave());
 }
 
-bool TheGame::Load(const std::string& filename) {
-    if (!MayOpenWorld(filename)) return false;
-    const auto writing = OpenForWriting(filename);
-    if (!writing) return false;
+WorldHold TheGame::Load(const std::string& filename) {
+    WorldHold hold = OpenToPlay(filename);
+    if (!hold) return hold;
     const std::shared_ptr<SaveData> world = SaveData::Load(filename);
-    if (!world) return false;
+    if (!world) return {.why_not = "The world could not be opened."};
     SaveData::HoldLoadedForWriting();
     // Not before: a world that cannot be read is then begun anew, and must not look loaded.
     engine::LogInfo("Load Game: {}", filename);
@@ -49,18 +51,17 @@ bool TheGame::Load(const std::string& filename) {
     if (!SceneNav::DoSceneExist(world->scene)) world->scene = GameData::Get()->defaultScene;
     afterLoad().Raise();
     TheNetwork::Get()->LoadScene(world->scene, false);
-    return true;
+    return hold;
 }
 
-bool TheGame::NewGame() {
+WorldHold TheGame::NewGame() {
     return NewGame(SaveData::GetLastSave(), SceneNav::GetCurrentScene());
 }
 
-bool TheGame::NewGame(const std::string& filename, const std::string& scene,
-                      const std::string& character) {
-    if (!MayOpenWorld(filename) || !SaveSystem::WhyNotAWorldName(filename).empty()) return false;
-    const auto writing = OpenForWriting(filename);
-    if (!writing) return false;
+WorldHold TheGame::NewGame(const std::string& filename, const std::string& scene,
+                           const std::string& character) {
+    WorldHold hold = OpenToPlay(filename);
+    if (!hold) return hold;
     engine::LogInfo("New Game: {}", filename);
     std::shared_ptr<PlayerCharacterData> host;
     if (!character.empty()) {
@@ -71,17 +72,12 @@ bool TheGame::NewGame(const std::string& filename, const std::string& scene,
     SaveData::HoldLoadedForWriting();
     afterNewGame().Raise();
     TheNetwork::Get()->LoadScene(scene, false);
-    return true;
+    return hold;
 }
 
-bool TheGame::NewOrLoad(const std::string& filename, const std::string& scene,
-                        const std::string& character) {
+WorldHold TheGame::NewOrLoad(const std::string& filename, const std::string& scene,
+                             const std::string& character) {
     return SaveData::HasSave(filename) ? Load(filename) : NewGame(filename, scene, character);
-}
-
-std::string TheGame::WhyNotOpened(const std::string& filename) {
-    if (SaveData::OpenForWriting(filename)) return "The world could not be opened.";
-    return "This world is open in another program on this computer. Close it there first.";
 }
 
 void TheGame::DeleteGame(const std::string& filename) {

@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 
 #include <csignal>
+#include <filesystem>
+#include <optional>
 
 #include "core/save/save_data.h"
 #include "core/save/save_system.h"
@@ -125,6 +127,56 @@ TEST_F(CloudSync, ANewerWorldOfTheCloudIsMergedIntoTheLocalOne) {
 
     Restart();
     EXPECT_FALSE(CloudSaveComponent::Get()->HasAnyCloudSavesPendingSync());
+}
+
+/// A real server plays the world on this device's data folder, while the cloud has a newer copy.
+class CloudSyncBesideAServer : public CloudSync {
+protected:
+    CloudSyncBesideAServer() {
+        PutInCloud(MakeWorld(7, 70, "cloud"));
+        PutOnDevice(MakeWorld(5, 50, "local"));
+        std::filesystem::create_directory_symlink(device.DataFolder(), home / "thistlewake");
+        server.emplace(
+            "thistlewake-server",
+            std::vector<std::string>{"-port=0", "-save=" + kWorld, "-wait=false", "-scene=Blank"},
+            home);
+    }
+
+    /// Restarts this program beside the server, and then stops the server.
+    void RestartWhileTheServerPlays() {
+        ASSERT_TRUE(game.RunInRealTimeUntil([&] { return server->HasLogged("Ready!"); }))
+            << server->log;
+        Restart();
+        const auto played = SaveData::ReadFromFile(kWorld);
+        EXPECT_EQ(played->day, 50) << "the server's world is left alone";
+        EXPECT_FALSE(played->HasCustomInt("cloud"));
+        EXPECT_TRUE(BlackPanel::Get()->IsFullyHidden());
+
+        server->process.Terminate();
+        ASSERT_TRUE(server->process.Wait(60));
+        ASSERT_EQ(server->process.ExitCode(), 0);
+        ASSERT_EQ(SaveData::ReadFromFile(kWorld)->versionCode, 6) << "as the server saved it";
+    }
+
+    test::TempFolder home;
+    std::optional<test::Program> server;
+};
+
+TEST_F(CloudSyncBesideAServer, TheWorldIsMergedAtALaterVisitOnceItIsFree) {
+    RestartWhileTheServerPlays();
+    ASSERT_TRUE(engine::Scene::Current().LoadNow("Menu1"));
+    Settle();
+    ExpectInStep(7, 70);
+    EXPECT_TRUE(SaveData::ReadFromFile(kWorld)->HasCustomInt("local")) << "a merge, not a copy";
+}
+
+TEST_F(CloudSyncBesideAServer, TheWorldIsMergedBeforeItIsOpenedOnceItIsFree) {
+    RestartWhileTheServerPlays();
+    test::MenuUser user(game, device);
+    user.Choose("Play");
+    user.Tap("Continue");
+    user.WaitForWorld();
+    EXPECT_EQ(SaveData::Get()->day, 70);
 }
 
 TEST_F(CloudSync, AJoinByCodeWaitsUntilTheLastWorldIsMerged) {

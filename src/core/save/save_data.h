@@ -86,12 +86,12 @@ public:
     static bool HasSave(const std::string& filename);
     static bool HasLastSave();
     /// The right to write the world `name` on this machine: the one that this device holds
-    /// already, or else a new one. Null while another program, or another holder in this one, has
-    /// that world open. Every write of a world takes it for as long as the write lasts.
-    static std::shared_ptr<const SaveSystem::WorldLock> OpenForWriting(const std::string& name);
+    /// already, shared, or else a new one (SaveSystem::OpenWorldForWriting says when there is
+    /// none). Every write of a world takes it for as long as the write lasts.
+    static SaveSystem::WorldHold HoldForWriting(const std::string& name);
     /// Keeps the loaded world open for writing here until it is unloaded or another takes its
-    /// place. False, and nothing held, while another program has it open.
-    static bool HoldLoadedForWriting();
+    /// place. Refused, and nothing held, when it cannot be opened for writing.
+    static SaveSystem::WorldHold HoldLoadedForWriting();
     static void SetLastSave(const std::string& filename);
     static std::string GetLastSave();
 

@@ -12,6 +12,7 @@ namespace {
 
 using Slot = SaveSlot<SaveData>;
 using WorldLock = SaveSystem::WorldLock;
+using WorldHold = SaveSystem::WorldHold;
 
 /// The worlds that this device has open for writing, and the one of them that is loaded.
 struct OpenWorlds {
@@ -30,12 +31,12 @@ std::shared_ptr<SaveData> LoadOrStart(const std::string& filename, const std::st
     if (auto loaded = SaveData::Load(filename)) return loaded;
     // Now, not at the first save: a file that failed for a passing reason would by then look
     // sound, and the new world would be written over it.
-    const std::optional<std::string> aside = SaveSystem::KeepAside(filename + SaveData::extension);
-    if (aside && !aside->empty()) {
+    const SaveSystem::Aside aside = SaveSystem::KeepAside(filename + SaveData::extension);
+    if (!aside.path.empty()) {
         engine::LogError(
             "The world {} cannot be read. It is kept as {}, and a new world begins "
             "under its name.",
-            filename, *aside);
+            filename, aside.path);
     }
     return SaveData::NewGame(filename, scene);
 }
@@ -123,10 +124,16 @@ bool SaveData::Save(std::string filename, std::shared_ptr<SaveData> data) {
 bool SaveData::WriteToFile(const std::string& filename, SaveData& data) {
     if (!SaveSystem::IsValidFilename(filename)) return false;
     // For the write alone, unless this device has the world open already.
-    const std::shared_ptr<const WorldLock> writing = OpenForWriting(filename);
+    const WorldHold writing = HoldForWriting(filename);
     if (!writing) {
-        engine::LogError("{} was not saved: another program has that world open", filename);
-        SaveSystem::RememberWhySaveFailed("another program on this computer has that world open");
+        if (writing.elsewhere) {
+            engine::LogError("{} was not saved: another program has that world open", filename);
+            SaveSystem::RememberWhySaveFailed(
+                "another program on this computer has that world open");
+        } else {
+            engine::LogError("{} was not saved: {}", filename, writing.why_not);
+            SaveSystem::RememberWhySaveFailed(writing.why_not);
+        }
         return false;
     }
 
@@ -158,21 +165,23 @@ bool SaveData::HasSave(const std::string& filename) {
     return SaveSystem::DoesFileExist(filename + extension);
 }
 
-std::shared_ptr<const WorldLock> SaveData::OpenForWriting(const std::string& name) {
+WorldHold SaveData::HoldForWriting(const std::string& name) {
     auto& held = engine::Local<OpenWorlds>().held;
     std::erase_if(held, [](const auto& entry) { return entry.second.expired(); });
-    if (const auto found = held.find(name); found != held.end()) return found->second.lock();
-    std::shared_ptr<const WorldLock> lock = SaveSystem::OpenWorldForWriting(name);
-    if (lock) held.emplace(name, lock);
-    return lock;
+    if (const auto found = held.find(name); found != held.end()) return {found->second.lock()};
+    WorldHold hold = SaveSystem::OpenWorldForWriting(name);
+    if (hold) held.emplace(name, hold.lock);
+    return hold;
 }
 
-bool SaveData::HoldLoadedForWriting() {
-    if (!IsLoaded()) return false;
+WorldHold SaveData::HoldLoadedForWriting() {
+    if (!IsLoaded()) return {.why_not = "No world is loaded."};
     std::shared_ptr<const WorldLock>& loaded = engine::Local<OpenWorlds>().loaded;
     const std::string& name = Slot::Get().loaded_file;
-    if (!loaded || loaded->name != name) loaded = OpenForWriting(name);
-    return loaded != nullptr;
+    if (loaded && loaded->name == name) return {loaded};
+    WorldHold hold = HoldForWriting(name);
+    loaded = hold.lock;
+    return hold;
 }
 
 bool SaveData::HasLastSave() {

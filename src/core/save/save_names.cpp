@@ -8,9 +8,10 @@ namespace Thistlewake {
 namespace {
 
 /// A file that cannot be read is in no danger: saving keeps it aside. One that another program has
-/// open is that program's to write.
+/// open is that program's to write. A folder that cannot be written fails every name alike, and
+/// the save then says why.
 bool WouldLoseAWorld(const SaveData& world, const std::string& name) {
-    if (!SaveData::OpenForWriting(name)) return true;
+    if (const auto hold = SaveData::HoldForWriting(name); !hold) return hold.elsewhere;
     const std::shared_ptr<SaveData> stored = SaveData::ReadFromFile(name);
     return stored &&
            (stored->world_seed != world.world_seed || stored->play_time > world.play_time);

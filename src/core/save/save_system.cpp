@@ -20,12 +20,10 @@ struct SaveStatics {
     std::vector<SaveSystem::KeptAside> kept_aside;
 };
 
-/// Logs the whole text, and gives the part that a player can act on: the file errors end in the
-/// system's own words, after the path.
-std::string FailToSave(std::string_view reason) {
-    engine::LogInfo("Error Saving Data {}", reason);
-    const size_t colon = reason.rfind(": ");
-    return std::string(colon == reason.npos ? reason : reason.substr(colon + 2));
+/// Logs the whole text, and gives the part that a player can act on.
+std::string FailToSave(const engine::FileError& error) {
+    engine::LogInfo("Error Saving Data {}", error.what());
+    return error.Reason();
 }
 
 }  // namespace
@@ -51,12 +49,15 @@ std::optional<std::vector<uint8_t>> SaveSystem::Read(const std::string& filename
 
 std::string SaveSystem::Write(const std::string& filename, const std::string& path,
                               std::span<const uint8_t> bytes) {
-    if (bytes.empty()) return FailToSave(filename + ": The record cannot be encoded");
+    if (bytes.empty()) {
+        engine::LogInfo("Error Saving Data {}: the record cannot be encoded", filename);
+        return "the record cannot be encoded";
+    }
     try {
         engine::ReplaceFile(engine::JoinPath(path, filename), bytes);
         return {};
     } catch (const engine::FileError& error) {
-        return FailToSave(error.what());
+        return FailToSave(error);
     }
 }
 
@@ -68,10 +69,10 @@ void SaveSystem::RememberWhySaveFailed(std::string why) {
     engine::Local<SaveStatics>().why_last_save_failed = std::move(why);
 }
 
-std::optional<std::string> SaveSystem::KeepAside(const std::string& filename) {
-    std::optional<std::string> aside = KeepAside_AnyThread(filename, DataFolder());
-    if (aside && !aside->empty())
-        engine::Local<SaveStatics>().kept_aside.push_back({filename, *aside});
+SaveSystem::Aside SaveSystem::KeepAside(const std::string& filename) {
+    Aside aside = KeepAside_AnyThread(filename, DataFolder());
+    if (!aside.path.empty())
+        engine::Local<SaveStatics>().kept_aside.push_back({filename, aside.path});
     return aside;
 }
 
@@ -79,20 +80,18 @@ std::vector<SaveSystem::KeptAside> SaveSystem::TakeKeptAside() {
     return std::exchange(engine::Local<SaveStatics>().kept_aside, {});
 }
 
-std::optional<std::string> SaveSystem::KeepAside_AnyThread(const std::string& filename,
-                                                           const std::string& path,
-                                                           std::string* why) {
-    if (!IsValidFilename(filename)) return std::nullopt;
+SaveSystem::Aside SaveSystem::KeepAside_AnyThread(const std::string& filename,
+                                                  const std::string& path) {
+    if (!IsValidFilename(filename))
+        return {.why_not = engine::Format("\"{}\" cannot name a file", filename)};
     const std::string file = engine::JoinPath(path, filename);
-    if (!engine::FileExists(file)) return "";
+    if (!engine::FileExists(file)) return {};
     try {
         std::string aside = engine::KeepAside(file);
         engine::LogWarning("[SaveSystem] {} cannot be read. It is kept as {}", filename, aside);
-        return aside;
+        return {.path = std::move(aside)};
     } catch (const engine::FileError& error) {
-        std::string reason = FailToSave(error.what());
-        if (why) *why = std::move(reason);
-        return std::nullopt;
+        return {.why_not = FailToSave(error)};
     }
 }
 
@@ -130,21 +129,25 @@ std::string SaveSystem::WhyNotAWorldName(std::string_view name) {
     return {};
 }
 
-std::shared_ptr<const SaveSystem::WorldLock> SaveSystem::OpenWorldForWriting(
-    const std::string& name) {
-    auto held = std::make_shared<WorldLock>(WorldLock{name, std::nullopt});
-    if (!WhyNotAWorldName(name).empty()) return held;  // such a name reaches no file anyway
+SaveSystem::WorldHold SaveSystem::OpenWorldForWriting(const std::string& name) {
+    if (std::string why = WhyNotAWorldName(name); !why.empty()) return {.why_not = std::move(why)};
     // The locks live in a folder of their own, out of the lists of saves.
+    const std::string folder = DataFolder();
     const std::string file =
-        engine::JoinPath(engine::JoinPath(DataFolder(), kLockFolder), name + SaveData::extension);
+        engine::JoinPath(engine::JoinPath(folder, kLockFolder), name + SaveData::extension);
     try {
-        held->lock = engine::FileLock::TryTake(file);
-        if (!held->lock) return nullptr;
+        std::optional<engine::FileLock> lock = engine::FileLock::TryTake(file);
+        if (!lock) {
+            return {.why_not =
+                        "This world is open in another program on this computer. Close it "
+                        "there first.",
+                    .elsewhere = true};
+        }
+        engine::CheckWritableFolder(folder);
+        return {.lock = std::make_shared<const WorldLock>(WorldLock{name, std::move(*lock)})};
     } catch (const engine::FileError& error) {
-        engine::LogWarning("[SaveSystem] {}. Another program could write {} too", error.what(),
-                           name);
+        return {.why_not = engine::Format("The world cannot be written here: {}.", error.what())};
     }
-    return held;
 }
 
 bool SaveSystem::IsValidCharacterSaveFilename(std::string_view filename) {

@@ -56,9 +56,15 @@ public:
         return record;
     }
 
-    /// Renames a file that could not be read, so that it can still be rescued. Gives the path that
-    /// it has now, or an empty one when there was no such file; none when the name is still taken.
-    static std::optional<std::string> KeepAside(const std::string& filename);
+    /// What KeepAside did.
+    struct Aside {
+        std::string path;     ///< where the file is now; empty when there was no such file
+        std::string why_not;  ///< why the file is still in the way; empty when the name is free
+
+        explicit operator bool() const { return why_not.empty(); }
+    };
+    /// Renames a file that could not be read, so that it can still be rescued.
+    static Aside KeepAside(const std::string& filename);
     /// A file that KeepAside has moved out of the way.
     struct KeptAside {
         std::string filename;
@@ -82,14 +88,25 @@ public:
     static std::string WhyNotAWorldName(std::string_view name);
 
     /// The right to write one world, held against every other holder on this machine while any
-    /// copy lives. Empty inside when the data folder cannot take locks at all: then nothing else
-    /// can be kept out either, and the world is written as before.
+    /// copy lives.
     struct WorldLock {
         std::string name;
-        std::optional<engine::FileLock> lock;
+        engine::FileLock lock;
     };
-    /// Null when another process, or another holder in this one, has the world open.
-    static std::shared_ptr<const WorldLock> OpenWorldForWriting(const std::string& name);
+    /// A world opened for writing, or why it is not.
+    struct WorldHold {
+        std::shared_ptr<const WorldLock> lock;
+        std::string why_not;  ///< in words for a player
+        /// Another holder has it, and no fault of the folder's is to blame.
+        bool elsewhere = false;
+
+        explicit operator bool() const { return lock != nullptr; }
+    };
+    /// Takes a lock of the world's own, which is refused while another process, or another holder
+    /// in this one, has it (SaveData::HoldForWriting shares the one that this device holds).
+    /// Refused as well whenever no lock can be taken or the data folder cannot be written: a world
+    /// played there would be lost at its save, or written by two at once.
+    static WorldHold OpenWorldForWriting(const std::string& name);
     /// True for "<anything>_<GUID>".
     static bool IsValidCharacterSaveFilename(std::string_view filename);
     /// How often the world of that name was saved. Forgets the count of a world that is gone.
@@ -102,9 +119,7 @@ private:
     /// Empty when the file was written, else why not.
     static std::string Write(const std::string& filename, const std::string& path,
                              std::span<const uint8_t> bytes);
-    static std::optional<std::string> KeepAside_AnyThread(const std::string& filename,
-                                                          const std::string& path,
-                                                          std::string* why = nullptr);
+    static Aside KeepAside_AnyThread(const std::string& filename, const std::string& path);
     static void LogLoadError(std::string_view reason);
     /// Empty when the file was written.
     template <class T>
@@ -112,9 +127,9 @@ private:
                                      const std::string& path) {
         if (!IsValidFilename(filename))
             return engine::Format("\"{}\" cannot name a file", filename);
-        const bool old_is_readable = LoadFile_AnyThread<T>(filename, path) != nullptr;
-        std::string why;
-        if (!old_is_readable && !KeepAside_AnyThread(filename, path, &why)) return why;
+        if (!LoadFile_AnyThread<T>(filename, path)) {
+            if (Aside aside = KeepAside_AnyThread(filename, path); !aside) return aside.why_not;
+        }
         return Write(filename, path, engine::nrbf::Encode(data));
     }
 };

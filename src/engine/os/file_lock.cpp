@@ -1,12 +1,10 @@
 #include "engine/os/file_lock.h"
 
 #include <fcntl.h>
-#include <fmt/core.h>
 #include <sys/file.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <system_error>
 
 #include "engine/os/files.h"
 
@@ -22,8 +20,7 @@ std::optional<FileLock> FileLock::TryTake(const std::string& path) {
     }
     if (result == 0) return FileLock(path, std::move(file));
     if (file && errno == EWOULDBLOCK) return std::nullopt;
-    throw FileError(
-        fmt::format("Cannot lock {}: {}", path, std::generic_category().message(errno)));
+    FailOnFile("lock", path);
 }
 
 }  // namespace engine

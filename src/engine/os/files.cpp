@@ -22,17 +22,12 @@ namespace fs = std::filesystem;
 // is therefore used up by the next one instead of piling up.
 constexpr std::string_view kTemporaryName = ".writing";
 
-[[noreturn]] void Fail(std::string_view action, const std::string& path, int error = errno) {
-    throw FileError(
-        fmt::format("Cannot {} {}: {}", action, path, std::generic_category().message(error)));
-}
-
 template <class Contents>
 std::optional<Contents> ReadWhole(const std::string& path) {
     const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file && errno == ENOENT) return std::nullopt;
     struct stat status {};
-    if (!file || fstat(file.Get(), &status) != 0) Fail("read", path);
+    if (!file || fstat(file.Get(), &status) != 0) FailOnFile("read", path);
 
     // The spare byte lets the read that finds the end run without growing the buffer.
     Contents contents(static_cast<size_t>(status.st_size) + 1, 0);
@@ -41,7 +36,7 @@ std::optional<Contents> ReadWhole(const std::string& path) {
         if (size == contents.size()) contents.resize(size * 2);
         const ssize_t count = read(file.Get(), contents.data() + size, contents.size() - size);
         if (count == 0) break;
-        if (count < 0 && errno != EINTR) Fail("read", path);
+        if (count < 0 && errno != EINTR) FailOnFile("read", path);
         if (count > 0) size += count;
     }
     contents.resize(size);
@@ -74,7 +69,7 @@ public:
         : path(path), folder_path(fs::absolute(path).parent_path()) {
         CreateFolder(folder_path);
         folder = Descriptor(open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!folder) Fail("write", path);
+        if (!folder) FailOnFile("write", path);
         // A file system without locks is no reason to refuse a save.
         while (flock(folder.Get(), LOCK_EX) != 0 && errno == EINTR) continue;
     }
@@ -85,7 +80,7 @@ public:
             rename(temporary.c_str(), path.c_str()) != 0) {
             const int error = errno;
             unlink(temporary.c_str());
-            Fail("write", path, error);
+            FailOnFile("write", path, error);
         }
         fsync(folder.Get());  // makes the rename itself outlast a power cut
     }
@@ -97,6 +92,11 @@ private:
 };
 
 }  // namespace
+
+void FailOnFile(std::string_view action, const std::string& path, int error) {
+    const std::error_code reason(error, std::generic_category());
+    throw FileError(fmt::format("Cannot {} {}: {}", action, path, reason.message()), reason);
+}
 
 bool IsPlainFileName(std::string_view name) {
     constexpr std::string_view kForbidden("/\0", 2);
@@ -116,6 +116,13 @@ bool FileExists(const std::string& path) {
 bool FolderExists(const std::string& path) {
     std::error_code error;
     return fs::is_directory(path, error);
+}
+
+void CheckWritableFolder(const std::string& folder) {
+    // As this process, with its effective ids: root may write through a mode of 0555, but not
+    // onto a read-only mount.
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        FailOnFile("write in", folder);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) {
@@ -146,7 +153,7 @@ std::string KeepAside(const std::string& path) {
     for (int number = 2; access(aside.c_str(), F_OK) == 0; ++number) {
         aside = fmt::format("{}.damaged-{}", path, number);
     }
-    if (rename(path.c_str(), aside.c_str()) != 0) Fail("keep aside", path);
+    if (rename(path.c_str(), aside.c_str()) != 0) FailOnFile("keep aside", path);
     return aside;
 }
 
@@ -168,7 +175,7 @@ std::vector<std::string> ListFiles(const std::string& folder) {
 void CreateFolder(const std::string& path) {
     std::error_code error;
     fs::create_directories(path, error);
-    if (error) Fail("create", path, error.value());
+    if (error) FailOnFile("create", path, error.value());
 }
 
 }  // namespace engine

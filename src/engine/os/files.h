@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 // Files and folders. Nothing here touches a runtime, so any thread may call it.
@@ -16,7 +18,18 @@ namespace engine {
 class FileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    FileError(const std::string& text, std::error_code reason)
+        : std::runtime_error(text), reason(reason) {}
+
+    /// The system's own words for it ("No space left on device"), else the whole text.
+    std::string Reason() const { return reason ? reason.message() : what(); }
+
+private:
+    std::error_code reason;
 };
+
+/// Throws "Cannot <action> <path>: <the system's words for error>".
+[[noreturn]] void FailOnFile(std::string_view action, const std::string& path, int error = errno);
 
 /// True for a name that stays inside the folder it is joined to: not empty or blank, not "." or
 /// "..", and free of "/" and NUL.
@@ -25,6 +38,8 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 
 bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);
+/// Throws FileError when this process cannot make files in `folder` (a read-only mount, say).
+void CheckWritableFolder(const std::string& folder);
 
 /// None when there is no such file. Throws FileError when there is one that cannot be read.
 std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path);

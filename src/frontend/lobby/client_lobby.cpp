@@ -214,8 +214,9 @@ void ClientLobby::StartGame() {
     // More than one panel may ask for it upon the same refresh.
     if (!game || !Network().IsServer() || Network().IsChangingScene()) return;
     const auto host = game->GetHost();
-    TheGame::NewOrLoad(game->save, game->scene, host ? host->character : "");
-    if (!Network().IsChangingScene()) onFailure.Raise(TheGame::WhyNotOpened(game->save));
+    const auto opened = TheGame::NewOrLoad(game->save, game->scene, host ? host->character : "");
+    if (!Network().IsChangingScene())
+        onFailure.Raise(opened ? "The world could not be opened." : opened.why_not);
 }
 
 ClientLobby::GamePtr ClientLobby::GetGame(const std::string& game_id) const {
@@ -253,8 +254,8 @@ void ClientLobby::HostEmptyRoom(LobbyGame& game) {
     game.title = username;
     game.scene = Thistlewake::GameData::Get()->defaultScene;
     Network().SetWorldReceived(true);
-    if (!TheGame::NewOrLoad(game.save, game.scene, ""))
-        onFailure.Raise(TheGame::WhyNotOpened(game.save));
+    if (const auto opened = TheGame::NewOrLoad(game.save, game.scene, ""); !opened)
+        onFailure.Raise(opened.why_not);
 }
 
 engine::Routine ClientLobby::ConnectToGame(GamePtr game) {

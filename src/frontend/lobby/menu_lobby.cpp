@@ -126,8 +126,8 @@ engine::Routine MenuLobby::ConnectToGameHost(GamePtr game) {
     co_await RetryUnlessConnected(game);
     co_await Seconds(kStepSeconds);
     if (!TheNetwork::Get()->IsServer()) co_return;
-    if (!TheGame::NewOrLoad(game->save, game->scene, "")) {
-        world_trouble = TheGame::WhyNotOpened(game->save);
+    if (const auto opened = TheGame::NewOrLoad(game->save, game->scene, ""); !opened) {
+        world_trouble = opened.why_not;
         TheNetwork::Get()->Disconnect();
     }
 }

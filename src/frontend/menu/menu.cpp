@@ -37,6 +37,7 @@ constexpr float kFadeSeconds = 1;
 constexpr size_t kLongestUserInSaveName = 128;
 /// A world's own player.
 constexpr int kHostPlayerId = 0;
+constexpr char kCannotOpen[] = "The world could not be opened.";
 
 struct MenuStatics {
     std::optional<std::string> username;
@@ -222,8 +223,11 @@ void Menu::OfferWorlds() {
     for (const std::string& name : SaveSystem::GetAllSave(SaveData::extension)) {
         std::shared_ptr<SaveData> world = SaveData::Load(name);
         // Out of the way, so that no new world is begun over it. One that the cloud may still
-        // bring back is left to that.
-        if (!world && IsInStepWithCloud(name)) SaveSystem::KeepAside(name + SaveData::extension);
+        // bring back is left to that, and one that another program holds to that program.
+        if (!world && IsInStepWithCloud(name)) {
+            if (const auto hold = SaveData::HoldForWriting(name))
+                SaveSystem::KeepAside(name + SaveData::extension);
+        }
         if (!world) continue;
         const auto binding = CharacterDisplayHelper::TryGetCharacterDisplayBinding(world);
         if (!binding) continue;
@@ -297,9 +301,10 @@ void Menu::OnClickCreate() {
         engine::LogInfo("Save file already exists");
     }
     Remember(user.empty() ? character_id : user, character_id);
-    StartRoutine(Host(user, character_id, name, [name] {
+    StartRoutine(Host(user, character_id, name, [name]() -> SaveSystem::WorldHold {
         const std::string& scene = GameData::Get()->defaultScene;
-        return SceneNav::DoSceneExist(scene) && TheGame::NewGame(name, scene);
+        if (!SceneNav::DoSceneExist(scene)) return {.why_not = kCannotOpen};
+        return TheGame::NewGame(name, scene);
     }));
 }
 
@@ -343,7 +348,7 @@ void Menu::Leave(UIPanel& cover) {
 }
 
 engine::Routine Menu::Host(std::string user, std::string character_id, std::string world,
-                           std::function<bool()> open_world) {
+                           std::function<SaveSystem::WorldHold()> open_world) {
     Leave(*BlackPanel::Get());
     co_await engine::Seconds(kFadeSeconds);
     co_await UntilInStepWithCloud(world);
@@ -353,8 +358,8 @@ engine::Routine Menu::Host(std::string user, std::string character_id, std::stri
     network.HostGame(TidyPlayerName(user), port);
     if (!network.IsServer()) {
         ComeBack(engine::Format("Port {} is in use. Is the game already running?", port));
-    } else if (!open_world() || !network.IsChangingScene()) {
-        ComeBack(TheGame::WhyNotOpened(world));
+    } else if (const SaveSystem::WorldHold opened = open_world(); !network.IsChangingScene()) {
+        ComeBack(opened ? kCannotOpen : opened.why_not);
     }
 }
 

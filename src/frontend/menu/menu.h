@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "core/save/save_system.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -109,7 +110,7 @@ private:
     void TellOfWorldsKeptAside();
 
     engine::Routine Host(std::string user, std::string character_id, std::string world,
-                         std::function<bool()> open_world);
+                         std::function<SaveSystem::WorldHold()> open_world);
     engine::Routine JoinRoom(std::string user, std::string character_id, std::string code);
     engine::Routine JoinServer(ServerAddress server);
     engine::Routine GoToLobby();
@@ -124,7 +125,10 @@ private:
     engine::Routine AttemptSyncCloudSaveInBackground();
     /// Whether the cloud has nothing more to bring into that world, or into any when none is named.
     bool IsInStepWithCloud(const std::string& world) const;
+    /// Also merges that world (or any, when none is named) if it was passed over and is free now.
     engine::Routine UntilInStepWithCloud(std::string world);
+    engine::Routine MergePassedOver(std::string world);
+    /// Passes over a world that another program holds, to be merged at a later visit.
     engine::Routine Reconcile(const services::SaveItem& item);
     /// Runs on a worker.
     static void HandleCloudSaveDownloaded(const CloudSaveMergeTask& task,

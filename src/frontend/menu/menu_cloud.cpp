@@ -1,6 +1,7 @@
 // Menu: bringing the local worlds and the cloud's together, once in a run.
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "core/save/save_data.h"
@@ -22,6 +23,8 @@ constexpr double kDownloadPatience = 4;
 
 struct Reconciliation {
     bool is_done = false;
+    /// The worlds that another program held when their turn came, for a later visit; by name.
+    std::map<std::string, services::SaveItem> passed_over;
 };
 
 CloudSaveMergeTask MakeMergeTask(std::shared_ptr<SaveData> download) {
@@ -54,6 +57,10 @@ engine::Routine Menu::SyncBehindCurtain() {
             return !cloud.IsInitializing() && (sync.IsRunning() || cloud.IsUpdatingVersions());
         });
         co_await downloads;
+    } else if (cloudSaveComponent) {
+        const engine::RoutineHandle merges = StartRoutine(MergePassedOver(""));
+        auto downloads = WaitAtMost(kDownloadPatience, [&] { return merges.IsRunning(); });
+        co_await downloads;
     }
     BlackPanel::Get()->Hide();
 }
@@ -78,13 +85,29 @@ engine::Routine Menu::AttemptSyncCloudSaveInBackground() {
 // A world that is opened before its newer copy has been merged into it would be played from the
 // older file, and its next save would replace the cloud's copy.
 bool Menu::IsInStepWithCloud(const std::string& world) const {
-    if (!cloudSaveComponent || engine::Local<Reconciliation>().is_done) return true;
-    if (!has_compared) return false;  // any world may be about to change
+    if (!cloudSaveComponent) return true;
+    // Until then, any world may be about to change.
+    if (!has_compared && !engine::Local<Reconciliation>().is_done) return false;
     return world.empty() ? worlds_to_merge.empty() : !worlds_to_merge.contains(world);
 }
 
 engine::Routine Menu::UntilInStepWithCloud(std::string world) {
     while (!IsInStepWithCloud(world)) co_await engine::NextFrame();
+    co_await MergePassedOver(world);  // it may be free by now
+}
+
+engine::Routine Menu::MergePassedOver(std::string world) {
+    std::vector<services::SaveItem> items;
+    std::erase_if(engine::Local<Reconciliation>().passed_over, [&](const auto& entry) {
+        if (!world.empty() && entry.first != world) return false;
+        items.push_back(entry.second);
+        return true;
+    });
+    for (const services::SaveItem& item : items) worlds_to_merge.insert(item.name);
+    for (const services::SaveItem& item : items) {
+        co_await Reconcile(item);
+        worlds_to_merge.erase(item.name);
+    }
 }
 
 engine::Routine Menu::Reconcile(const services::SaveItem& item) {
@@ -92,14 +115,24 @@ engine::Routine Menu::Reconcile(const services::SaveItem& item) {
     const bool local_is_newer =
         co_await cloud.UploadIfNewerThan(item.name, CloudSaveComponent::VersionOf(item));
     if (local_is_newer) co_return;
+    // A world is written only by its holder. Another program that plays this one would save over
+    // the merge, and its player would never know what the cloud had brought.
+    const SaveSystem::WorldHold hold = SaveData::HoldForWriting(item.name);
+    if (!hold) {
+        engine::LogInfo("[Menu] {} is merged with its copy from the cloud later: {}", item.name,
+                        hold.why_not);
+        engine::Local<Reconciliation>().passed_over.insert_or_assign(item.name, item);
+        co_return;
+    }
 
     auto transfer = cloud.DownloadSaveFromCloudAsync<SaveData>(item.save_id);
     const std::shared_ptr<SaveData> download = co_await transfer;
     if (!download) co_return;
     download->filename = item.name;  // which was checked, unlike the one inside
 
-    // Whatever opens this world waits until the merge is done.
-    const auto merge = engine::RunOnWorker([task = MakeMergeTask(download), &cloud] {
+    // Whatever opens this world waits until the merge is done. The worker holds the world until
+    // then, even should the menu end first.
+    const auto merge = engine::RunOnWorker([task = MakeMergeTask(download), &cloud, hold] {
         engine::Guarded("merging a cloud save", [&] { HandleCloudSaveDownloaded(task, cloud); });
     });
     co_await merge;

@@ -54,16 +54,22 @@ void ServerGame::OnBegin() {
     engine::Runtime& runtime = engine::Runtime::Current();
     failed = !CheckOptions();
     if (failed) return runtime.Quit();
-    // Before the world is read: another server may be playing it, and would write over this one.
-    world_hold = SaveData::OpenForWriting(save);
-    if (!world_hold) {
-        engine::LogError(
-            "{} is open in another program, which writes it. Stop that one first, or give -save= "
-            "another name.",
-            save);
+    // Before the world is read: another server may be playing it, and would write over this one;
+    // and a world that cannot be written here would lose its players' session at the stop.
+    const Thistlewake::SaveSystem::WorldHold hold = SaveData::HoldForWriting(save);
+    if (!hold) {
+        if (hold.elsewhere) {
+            engine::LogError(
+                "{} is open in another program, which writes it. Stop that one first, or give "
+                "-save= another name.",
+                save);
+        } else {
+            engine::LogError("{} cannot be played here. {}", save, hold.why_not);
+        }
         failed = true;
         return runtime.Quit();
     }
+    world_hold = hold.lock;
     runtime.onQuit.Subscribe(*this, &ServerGame::SaveWorld);
 
     network.SetLobbyGame(MakeLobbyGame());

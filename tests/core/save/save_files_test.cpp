@@ -229,10 +229,12 @@ TEST_F(SaveFiles, AWorldNameMustMakeEveryFileOfTheWorld) {
 TEST_F(SaveFiles, AWorldIsOpenForWritingOnceOnThisMachine) {
     auto held = SaveSystem::OpenWorldForWriting("isle");
     ASSERT_TRUE(held);
-    EXPECT_TRUE(held->lock);
-    EXPECT_FALSE(SaveSystem::OpenWorldForWriting("isle"));
+    const auto refused = SaveSystem::OpenWorldForWriting("isle");
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refused.elsewhere);
+    EXPECT_THAT(refused.why_not, testing::HasSubstr("open in another program"));
     EXPECT_TRUE(SaveSystem::OpenWorldForWriting("shore"));
-    held.reset();
+    held = {};
     EXPECT_TRUE(SaveSystem::OpenWorldForWriting("isle"));
     EXPECT_THAT(SaveSystem::GetAllSave(""), IsEmpty()) << "the locks are no saves";
 }
@@ -246,7 +248,7 @@ TEST_F(SaveFiles, TheLoadedWorldIsOpenForWritingHereUntilAnotherTakesItsPlace) {
     ASSERT_TRUE(SaveData::HoldLoadedForWriting());
     ASSERT_TRUE(SaveData::Get()->Save());
     EXPECT_TRUE(is_open_here("isle")) << "after a save, too";
-    EXPECT_TRUE(SaveData::OpenForWriting("isle")) << "shared with this device's other writers";
+    EXPECT_TRUE(SaveData::HoldForWriting("isle")) << "shared with this device's other writers";
 
     SaveData shore("shore");
     ASSERT_TRUE(SaveData::WriteToFile("shore", shore));

@@ -499,8 +499,8 @@ TEST(DedicatedServer, TakesAnUploadedWorldOnlyIfItCanRunAndSaveIt) {
         EXPECT_FALSE(TheNetwork::Get()->IsReady());
         server.log->Clear();
         // Another holder in the server's process stands for another program.
-        const auto elsewhere =
-            c.is_open_elsewhere ? SaveSystem::OpenWorldForWriting(c.upload) : nullptr;
+        const auto elsewhere = c.is_open_elsewhere ? SaveSystem::OpenWorldForWriting(c.upload)
+                                                   : SaveSystem::WorldHold{};
 
         auto& guest = game.Add();
         if (c.upload) SaveData::NewGame(c.upload, "Stage");
