@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
             {"-relay-host=HOST", "where players reach the relay (where they reached the rooms)"},
             {"-rooms-per-address=N", "how many rooms one address may have open at once (16)"},
             {"-relay-backlog=MIB",
-             "the MiB that may wait in the relay for all players (256, 64 or more)"},
+             "the MiB that the relay may hold for all players together (256, 64 or more)"},
         }};
     return engine::RunProgram(info, argc, argv, Serve);
 }
