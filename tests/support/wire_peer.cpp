@@ -29,6 +29,20 @@ std::vector<uint8_t> Bytes(const Record& record, std::span<const uint8_t> data =
     return bytes;
 }
 
+/// The head of piece `number` of a packet of `total` bytes sent in `count` pieces.
+ENetProtocolSendFragment Fragment(uint16_t start, size_t piece, size_t count, size_t total,
+                                  size_t number = 0, size_t offset = 0) {
+    ENetProtocolSendFragment fragment{};
+    fragment.header.command = ENET_PROTOCOL_COMMAND_SEND_FRAGMENT;
+    fragment.startSequenceNumber = htons(start);
+    fragment.dataLength = htons(static_cast<uint16_t>(piece));
+    fragment.fragmentCount = htonl(static_cast<uint32_t>(count));
+    fragment.fragmentNumber = htonl(static_cast<uint32_t>(number));
+    fragment.totalLength = htonl(static_cast<uint32_t>(total));
+    fragment.fragmentOffset = htonl(static_cast<uint32_t>(offset));
+    return fragment;
+}
+
 uint16_t Now() {
     const auto since = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<uint16_t>(
@@ -127,28 +141,15 @@ void WirePeer::SendReliable(std::span<const uint8_t> bytes) {
     for (size_t number = 0; number < count; ++number) {
         const size_t offset = number * kFragmentData;
         const auto piece = bytes.subspan(offset, std::min(kFragmentData, bytes.size() - offset));
-        ENetProtocolSendFragment fragment{};
-        fragment.header.command = ENET_PROTOCOL_COMMAND_SEND_FRAGMENT;
-        fragment.startSequenceNumber = htons(start);
-        fragment.dataLength = htons(static_cast<uint16_t>(piece.size()));
-        fragment.fragmentCount = htonl(static_cast<uint32_t>(count));
-        fragment.fragmentNumber = htonl(static_cast<uint32_t>(number));
-        fragment.totalLength = htonl(static_cast<uint32_t>(bytes.size()));
-        fragment.fragmentOffset = htonl(static_cast<uint32_t>(offset));
-        Queue(Bytes(fragment, piece), piece.size());
+        Queue(Bytes(Fragment(start, piece.size(), count, bytes.size(), number, offset), piece),
+              piece.size());
     }
 }
 
 void WirePeer::Begin(size_t length) {
     const size_t count = (length + kFragmentData - 1) / kFragmentData;
     const std::vector<uint8_t> piece(kFragmentData, 'b');
-    ENetProtocolSendFragment fragment{};
-    fragment.header.command = ENET_PROTOCOL_COMMAND_SEND_FRAGMENT;
-    fragment.startSequenceNumber = htons(next_sequence);
-    fragment.dataLength = htons(static_cast<uint16_t>(piece.size()));
-    fragment.fragmentCount = htonl(static_cast<uint32_t>(count));
-    fragment.totalLength = htonl(static_cast<uint32_t>(length));
-    Queue(Bytes(fragment, piece), piece.size());
+    Queue(Bytes(Fragment(next_sequence, piece.size(), count, length), piece), piece.size());
     next_sequence += static_cast<uint16_t>(count - 1);  // the numbers of the rest, never sent
 }
 

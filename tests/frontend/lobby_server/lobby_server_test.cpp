@@ -51,6 +51,18 @@ std::string LongestName(size_t number) {
 }
 
 /// Speaks plain HTTP to a lobby, in this process or in another.
+/// A request of client `id` to the lobby on `port`; from `from` when it is given, as a proxy on
+/// this machine would say.
+engine::HttpRequest LobbyRequest(uint16_t port, const std::string& id, const std::string& path,
+                                 const std::string& body, const std::string& from = "") {
+    engine::HttpRequest request{"POST",
+                                engine::Format("http://127.0.0.1:{}/{}", port, path),
+                                {{{"Authorization", id}}},
+                                body};
+    if (!from.empty()) request.headers.Add("X-Forwarded-For", from);
+    return request;
+}
+
 class Lobby : public testing::Test {
 protected:
     test::Device& Open(const std::string& settings = "", const std::string& type = "dedicated",
@@ -68,11 +80,7 @@ protected:
     /// From `from` when it is given, as a proxy on this machine would say.
     engine::HttpResponse Post(const std::string& id, const std::string& path,
                               const std::string& body, const std::string& from = "") {
-        engine::HttpRequest request{"POST",
-                                    engine::Format("http://127.0.0.1:{}/{}", port, path),
-                                    {{{"Authorization", id}}},
-                                    body};
-        if (!from.empty()) request.headers.Add("X-Forwarded-For", from);
+        const engine::HttpRequest request = LobbyRequest(port, id, path, body, from);
         // The frames are short meanwhile, so that a slow machine does not age the lobby.
         const auto answer =
             engine::RunOnWorker([request] { return engine::SendHttp(request, 60); });
@@ -527,12 +535,7 @@ TEST(LobbyProgram, StaysWithinItsMemoryBoundWithAsManyClientsAsItTakes) {
     const long start = StatusKiB(lobby.process.Id(), "VmRSS:");
     const auto post = [port](const std::string& id, const std::string& path,
                              const std::string& body, const std::string& from = "") {
-        engine::HttpRequest request{"POST",
-                                    engine::Format("http://127.0.0.1:{}/{}", port, path),
-                                    {{{"Authorization", id}}},
-                                    body};
-        if (!from.empty()) request.headers.Add("X-Forwarded-For", from);
-        return engine::SendHttp(request, 60);
+        return engine::SendHttp(LobbyRequest(port, id, path, body, from), 60);
     };
     constexpr int kThreads = 8, kClients = 1000, kGames = 10, kSeats = LobbyGame::kMostPlayers;
     const std::string longest = WideLetters(64);
