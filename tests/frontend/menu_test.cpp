@@ -291,8 +291,9 @@ TEST_F(MainMenu, TellsAGuestWhomTheHostTurnedAwayWhy) {
     game.Run(2);
     namesake.WaitForMenu();
     EXPECT_TRUE(namesake.Sees("Notice"));
-    EXPECT_EQ(TheMenu().notice_text->text,
-              "Could not join. There is a host in that game already. Please take another name.");
+    EXPECT_EQ(
+        TheMenu().notice_text->text,
+        "Could not join. Someone called host is in that game already. Please take another name.");
 
     // A room's host cannot say why, so the menu asks the rule before it looks for the room.
     namesake.Choose("Join by code");

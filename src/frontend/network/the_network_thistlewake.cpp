@@ -266,7 +266,8 @@ std::string TheNetworkThistlewake::WhyTurnedAway(Refusal refusal, const std::str
             return "Could not join. The host does not take that name.";
         case Refusal::NameInPlay:
             return engine::Format(
-                "Could not join. There is a {} in that game already. Please take another name.",
+                "Could not join. Someone called {} is in that game already. Please take another "
+                "name.",
                 user);
         case Refusal::Full: return "Could not join. The game is full.";
         case Refusal::NoWorld:

@@ -337,7 +337,7 @@ TEST(GameRules, ANameThatBreaksTheRuleOrIsInPlayIsRefusedWithItsReason) {
         {" Ann ", Refusal::BadName, "A name cannot begin or end with a space."},
         {std::string(25, 'a'), Refusal::BadName, "A name can be at most 24 characters long."},
         {std::string(10'000, 'a'), Refusal::Oversized, "A name can be at most 24 characters long."},
-        {"guest1", Refusal::NameInPlay, "There is a guest1 in that game already."},
+        {"guest1", Refusal::NameInPlay, "Someone called guest1 is in that game already."},
     };
     test::Game game;
     test::Device& host = game.Host();
