@@ -702,6 +702,8 @@ public:
             }
         }
     }
+    /// Connections that the server has let in, and that wait for it.
+    int Waiting() const { return static_cast<int>(connected_at.size()); }
     /// Connections that the server has let wait for more than a second.
     int LongWaiting() const {
         const auto second_ago = std::chrono::steady_clock::now() - std::chrono::seconds(1);
@@ -771,7 +773,14 @@ TEST(DedicatedServer, StrangersWhoNeverSayHelloKeepNoPlayerOut) {
     for (const char* from : {"127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
         crowds.push_back(std::make_unique<HelloLessCrowd>(from, port, 8));
     }
-    serve_for(1);
+    // Four from each of the four addresses: as many strangers as the server lets wait.
+    constexpr int kWaitingRoom = 16;
+    ASSERT_TRUE(devices.RunInRealTimeUntil([&] {
+        serve_crowds();
+        int waiting = 0;
+        for (const auto& crowd : crowds) waiting += crowd->Waiting();
+        return waiting >= kWaitingRoom;
+    }));
     test::Device& cal = join("cal");
     ASSERT_TRUE(devices.RunInRealTimeUntil(
         [&] { return serve_crowds(), cal([] { return !TheNetwork::Get()->IsActive(); }); }));
