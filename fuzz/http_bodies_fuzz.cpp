@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/scene/scene.h"
@@ -11,10 +12,18 @@ namespace {
 using namespace services;
 using namespace Tarnwire;
 
+/// A store of its own for each run: its readers and its writer share one file.
+std::string FreshStore() {
+    static const test::TempFolder folder;
+    const std::string path = folder / "cloud.sqlite";
+    for (const char* end : {"", "-wal", "-shm"}) std::remove((path + end).c_str());
+    return path;
+}
+
 /// From a user who has signed in. An exception that is no refusal ends the run.
 void AskServices(const std::string& body) {
     RoomTable rooms;
-    CloudStore cloud(":memory:");
+    CloudStore cloud(FreshStore());
     const ServiceApi api(rooms, cloud);
     const Credentials user{"user", std::string(64, 'k')};
     cloud.SignIn(user, "");

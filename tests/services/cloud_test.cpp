@@ -243,11 +243,12 @@ TEST_F(CloudTransfers, ManyAtOnceStayWholeAndWithinTheMemoryBound) {
         EXPECT_TRUE(accounts[i % 10]->Holds(item.save_id, kSize, i + 1)) << i;
     }
     const uint64_t peak = test::PeakResidentBytes(program.process.Id());
-#ifndef __SANITIZE_ADDRESS__  // whose allocator keeps what was freed for a while
-    EXPECT_LE(peak, before + kBound) << "from " << before / kMiB << " MiB to " << peak / kMiB;
-#endif
     std::cerr << "The services' peak: from " << before / kMiB << " MiB to " << peak / kMiB
               << " MiB; now " << test::ResidentBytes(program.process.Id()) / kMiB << " MiB\n";
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "The address sanitizer's allocator keeps what was freed for a while";
+#endif
+    EXPECT_LE(peak, before + kBound) << "from " << before / kMiB << " MiB to " << peak / kMiB;
 }
 
 TEST(DeviceIdentity, IsPrivateFromTheStartAndAnOpenOneIsTightened) {
