@@ -21,6 +21,20 @@ std::optional<Credentials> CredentialsOf(const HttpRequest& request) {
     return Credentials::FromHeader(request.headers.Find("Authorization").value_or(""));
 }
 
+/// A body that has arrived whole, read as one that arrives.
+class WholeBody final : public engine::HttpBodyReader {
+public:
+    explicit WholeBody(std::string_view body) : left(body) {}
+    size_t Read(std::span<char> into) override {
+        const size_t count = left.copy(into.data(), into.size());
+        left.remove_prefix(count);
+        return count;
+    }
+
+private:
+    std::string_view left;
+};
+
 }  // namespace
 
 ServiceApi::ServiceApi(RoomTable& rooms, CloudStore& cloud) : rooms(rooms), cloud(cloud) {
@@ -102,7 +116,8 @@ void ServiceApi::AddCloudSave() {
 // the body's length. Whatever can be refused is refused before the file is read, which arrives
 // here as it is sent (see `StreamsBody`).
 SaveItem ServiceApi::Store(const std::string& user, const HttpRequest& request) const {
-    engine::HttpBodyReader& body = *request.body_reader;
+    WholeBody whole(request.body);  // for a caller that did not stream it
+    engine::HttpBodyReader& body = request.body_reader ? *request.body_reader : whole;
     std::string head;
     std::vector<char> part(CloudStore::kPartSize);
     size_t line_end = 0;
