@@ -773,7 +773,9 @@ TEST(DedicatedServer, StrangersWhoNeverSayHelloKeepNoPlayerOut) {
     for (const char* from : {"127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
         crowds.push_back(std::make_unique<HelloLessCrowd>(from, port, 8));
     }
-    // Four from each of the four addresses: as many strangers as the server lets wait.
+    // Four from each of the four addresses: as many strangers as the server lets wait. One who is
+    // sent away for silence leaves a place until its crowd dials again, and a newcomer who comes
+    // just then is let in; so newcomers come one after another until one is turned away.
     constexpr int kWaitingRoom = 16;
     ASSERT_TRUE(devices.RunInRealTimeUntil([&] {
         serve_crowds();
@@ -781,15 +783,21 @@ TEST(DedicatedServer, StrangersWhoNeverSayHelloKeepNoPlayerOut) {
         for (const auto& crowd : crowds) waiting += crowd->Waiting();
         return waiting >= kWaitingRoom;
     }));
-    test::Device& cal = join("cal");
-    ASSERT_TRUE(devices.RunInRealTimeUntil(
-        [&] { return serve_crowds(), cal([] { return !TheNetwork::Get()->IsActive(); }); }));
-    cal([] {
-        const Refusal refusal = TheNetwork::Get()->TurnedAwayFor();
-        EXPECT_EQ(refusal, Refusal::Busy);
-        EXPECT_THAT(TheNetworkThistlewake::WhyTurnedAway(refusal, "cal"), HasSubstr("busy"));
-    });
-    EXPECT_TRUE(plays(bea, 2));
+    Refusal refusal = Refusal::None;
+    for (int newcomer = 0; newcomer < 10 && refusal == Refusal::None; ++newcomer) {
+        test::Device& cal = join("cal");
+        ASSERT_TRUE(devices.RunInRealTimeUntil([&] {
+            serve_crowds();
+            return cal([] { return !TheNetwork::Get()->IsActive() || PlayerCharacter::GetSelf(); });
+        }));
+        cal([&] {
+            refusal = TheNetwork::Get()->TurnedAwayFor();
+            TheNetwork::Get()->Disconnect();
+        });
+    }
+    EXPECT_EQ(refusal, Refusal::Busy);
+    EXPECT_THAT(TheNetworkThistlewake::WhyTurnedAway(refusal, "cal"), HasSubstr("busy"));
+    EXPECT_TRUE(devices.RunInRealTimeUntil([&] { return serve_crowds(), plays(bea, 2); }));
 
     crowds.clear();
     for (test::Device* guest : {&ann, &bea}) (*guest)([] { TheNetwork::Get()->Disconnect(); });
