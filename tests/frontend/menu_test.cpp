@@ -97,7 +97,7 @@ TEST_F(MainMenu, OddNamesGiveWorldsThatLoadAgain) {
         {"小明", "小明_"},
         {"", "bram_"},
         {"..", "bram_"},
-        {std::string(400, 'x'), std::string(128, 'x') + "_"}};
+        {std::string(24, 'x'), std::string(24, 'x') + "_"}};
     for (const auto& [name, save_start] : cases) {
         SCOPED_TRACE(name);
         test::MenuUser user = Open();
@@ -295,7 +295,7 @@ TEST_F(MainMenu, TellsAGuestWhomTheHostTurnedAwayWhy) {
         TheMenu().notice_text->text,
         "Could not join. Someone called host is in that game already. Please take another name.");
 
-    // A room's host cannot say why, so the menu asks the rule before it looks for the room.
+    // The menu asks the rule before it looks for the room.
     namesake.Choose("Join by code");
     namesake.TypeInto("Visit/Name", "Bea\u200b");
     namesake.TypeInto("Visit/Code", "ABCDEF");
@@ -304,6 +304,36 @@ TEST_F(MainMenu, TellsAGuestWhomTheHostTurnedAwayWhy) {
     EXPECT_EQ(TheMenu().notice_text->text,
               "Could not join. A name cannot hold invisible or control characters.");
     EXPECT_FALSE(TheNetwork::Get()->IsActive());
+}
+
+TEST_F(MainMenu, HostsOnlyUnderANameThatKeepsTheRule) {
+    test::MenuUser user = Open();
+    const std::string world = test::WriteWorld("Ann", "wren");
+    const std::string name = " Bea\u200b ";  // the field takes no more than the rule does
+    const auto expect_refused = [&] {
+        EXPECT_TRUE(user.Sees("Notice"));
+        EXPECT_EQ(TheMenu().notice_text->text,
+                  "A name cannot hold invisible or control characters.");
+        EXPECT_FALSE(TheNetwork::Get()->IsActive());
+    };
+
+    user.Choose("Play");
+    user.TypeInto("Load/Name", name);
+    user.Tap("Load/Start");
+    expect_refused();
+    user.Choose("Load/New");
+    user.TypeInto("Create/Name", name);
+    user.Tap("Create world");
+    expect_refused();
+    EXPECT_THAT(Saves(), ElementsAre(world));
+    EXPECT_THAT(test::LayoutFaults(), IsEmpty());
+
+    user.Choose("Create/Close");
+    user.Choose("Play");
+    user.TypeInto("Load/Name", " Bea ");
+    user.Tap("Load/Start");
+    user.WaitForWorld();
+    EXPECT_EQ(TheNetwork::Get()->Username(), "Bea");
 }
 
 TEST_F(MainMenu, ClosingTheProgramSavesAHostedWorldUnlessEveryoneIsDead) {

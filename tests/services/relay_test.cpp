@@ -239,6 +239,34 @@ TEST_F(Relay, ANetworkGameReachesReadyThroughIt) {
     EXPECT_TRUE(Until([&] { return !guest->IsActive(); }));
 }
 
+TEST_F(Relay, AGuestThatTheHostTurnsAwayIsToldWhy) {
+    using Tarnwire::Refusal;
+    test::BareGame game(devices);
+    test::Peer& host = game.Add();
+    const Room room = Await(RoomClient::CreateRoom({}));
+    host->HostRelayGame("1", "host", &room);
+    host->SetWorldReceived(true);
+    host->LoadScene("NetMeadow");
+    ASSERT_TRUE(UntilPlayers(room, 1));
+    const Room found = Await(RoomClient::QueryRoomByCode(room.room_code));
+
+    const std::pair<std::string, Refusal> cases[] = {
+        {"host", Refusal::NameInPlay},
+        {"", Refusal::BadName},
+        {std::string(5000, 'w'), Refusal::Oversized},
+    };
+    for (const auto& [name, refusal] : cases) {
+        const test::Peer& guest = game.Add();
+        guest->JoinRelayGame("2", name, &found);
+        ASSERT_TRUE(Until([&] { return !guest->IsActive(); })) << name.substr(0, 8);
+        EXPECT_EQ(guest->TurnedAwayFor(), refusal) << name.substr(0, 8);
+    }
+    const test::Peer& ann = game.Add();
+    ann->JoinRelayGame("3", "Ann", &found);
+    EXPECT_TRUE(Until([&] { return ann->IsReady(); }));
+    EXPECT_EQ(ann->TurnedAwayFor(), Refusal::None);
+}
+
 TEST(ServiceUrl, ComesFromTheCommandLineAndWithoutOneNothingWaits) {
     test::Devices devices;
     devices.Add({"-services=https://example.test/play/"});

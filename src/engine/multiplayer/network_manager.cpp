@@ -3,7 +3,7 @@
 #include <algorithm>
 
 // A packet is one byte for the length of a name, the name, and the body. A client opens with
-// "#hello", and the server answers with "#welcome" or by hanging up.
+// "#hello", and the server answers with "#welcome", or with "#refused" and a hang-up.
 namespace engine {
 namespace {
 
@@ -11,6 +11,9 @@ constexpr std::string_view kHello = "#hello";      // the client's clock, then i
 constexpr std::string_view kWelcome = "#welcome";  // the client's id, then as "#pong"
 constexpr std::string_view kPing = "#ping";        // the client's clock
 constexpr std::string_view kPong = "#pong";        // that same reading, then the server's clock
+/// The word of a hang-up, said before it for a transport whose hang-up carries none. A client
+/// that does not know it passes it over, as it does all but a welcome before it is admitted.
+constexpr std::string_view kRefused = "#refused";
 
 constexpr size_t kMaxHelloSize = 4096;
 constexpr double kPingInterval = 1;
@@ -167,7 +170,7 @@ void NetworkManager::Handle(const TransportEvent& event) {
         case TransportEvent::Kind::Connected: {
             std::string source = is_server ? transport->SourceOf(event.connection) : "";
             if (const uint32_t busy = is_server ? WhyNotWaitFor(source) : 0) {
-                return transport->Refuse(event.connection, busy);
+                return TurnAway(event.connection, busy);
             }
             strangers[event.connection] = {clock.Elapsed(), std::move(source)};
             if (!is_server) {
@@ -181,7 +184,7 @@ void NetworkManager::Handle(const TransportEvent& event) {
         case TransportEvent::Kind::Disconnected:
             strangers.erase(event.connection);
             if (!is_server || event.connection == Transport::kWholeTransport) {
-                turned_away_for = event.reason;
+                if (event.reason != 0) turned_away_for = event.reason;
                 Shutdown();
                 onClientDisconnected.Raise(local_id);
             } else if (const auto client_id = ClientOf(event.connection)) {
@@ -198,10 +201,12 @@ void NetworkManager::ReceivePacket(ConnectionId from, std::span<const uint8_t> p
                                 name_bytes.size());
     BufferReader body(envelope.ReadRest());
 
-    if (const auto sender = ClientOf(from)) {
-        Dispatch(name, *sender, body);
-    } else if (strangers.contains(from) && name == (is_server ? kHello : kWelcome)) {
+    if (const auto sender = ClientOf(from)) return Dispatch(name, *sender, body);
+    if (!strangers.contains(from)) return;
+    if (name == (is_server ? kHello : kWelcome)) {
         is_server ? ReceiveHello(from, body) : ReceiveWelcome(from, body);
+    } else if (!is_server && name == kRefused) {
+        turned_away_for = body.Read<uint32_t>();
     }
 }
 
@@ -217,7 +222,7 @@ void NetworkManager::ReceiveHello(ConnectionId from, BufferReader& reader) {
                                  ? refusal::kOversized
                                  : checkApproval.Ask(client_id, reader.ReadRest()).value_or(0);
     if (!strangers.erase(from)) return;  // the game ended meanwhile
-    if (refusal != 0) return transport->Refuse(from, refusal);
+    if (refusal != 0) return TurnAway(from, refusal);
 
     connections[client_id] = from;
     client_ids.push_back(client_id);
@@ -252,6 +257,11 @@ std::optional<uint64_t> NetworkManager::ClientOf(ConnectionId connection) const 
     return std::nullopt;
 }
 
+void NetworkManager::TurnAway(ConnectionId connection, uint32_t word) {
+    SendPacket(kRefused, connection, BodyOf(word).Data(), DeliveryMode::Reliable);
+    transport->Refuse(connection, word);
+}
+
 uint32_t NetworkManager::WhyNotWaitFor(const std::string& source) const {
     const auto is_kin = [&](const auto& stranger) { return stranger.second.source == source; };
     const bool crowds =
@@ -267,7 +277,7 @@ void NetworkManager::DropSilentStrangers() {
             ++stranger;
         } else if (is_server) {
             stranger = strangers.erase(stranger);
-            transport->Refuse(connection, refusal::kSilent);
+            TurnAway(connection, refusal::kSilent);
         } else {
             transport->Disconnect(connection);
             return Handle({TransportEvent::Kind::Disconnected, connection});

@@ -85,6 +85,8 @@ private:
     void SendPacket(std::string_view name, ConnectionId to, std::span<const uint8_t> body,
                     DeliveryMode mode);
     std::optional<uint64_t> ClientOf(ConnectionId connection) const;
+    /// Tells a connection that is not let in why, and hangs up on it.
+    void TurnAway(ConnectionId connection, uint32_t word);
     uint32_t WhyNotWaitFor(const std::string& source) const;
     void DropSilentStrangers();
     void KeepTime();

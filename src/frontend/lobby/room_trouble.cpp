@@ -4,6 +4,7 @@
 
 #include "engine/os/http.h"
 #include "frontend/lobby/room_roster.h"
+#include "frontend/network/the_network_thistlewake.h"
 #include "net/the_network.h"
 #include "services/relay/relay_transport.h"
 #include "services/rooms/room_client.h"
@@ -28,10 +29,15 @@ std::string RoomTrouble::OfJoining(const services::Room& room, const std::string
     if (room.code == engine::http_status::kNotFound) return "That room has closed.";
     if (room.code != 0) return OfService(room.code, room.error);
 
-    const services::RelayTransport* relay = TheNetwork::Get()->ServicesRelay();
+    TheNetwork& network = *TheNetwork::Get();
+    if (const Refusal why = network.TurnedAwayFor(); why != Refusal::None) {
+        return Thistlewake::TheNetworkThistlewake::WhyTurnedAway(why, user);
+    }
+    const services::RelayTransport* relay = network.ServicesRelay();
     if (relay && !relay->Refusal().empty()) return relay->Refusal() + ".";
 
-    // A host hangs up without a word, so its likely reasons are worked out here.
+    // A host of an earlier version hangs up without a word, so its likely reasons are worked out
+    // here.
     if (user.empty()) return "Please give your name first.";
     const auto is_namesake = [&](const auto& player) { return player->username == user; };
     if (std::ranges::any_of(RoomRoster::Read(room.custom_properties), is_namesake)) {

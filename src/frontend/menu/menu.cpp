@@ -65,6 +65,12 @@ std::string HomeCharacter() {
     return PlayerChoiceData::Get(id) ? id : "";
 }
 
+/// Why a player cannot go by a name typed into a field, or empty when they can. A blank one is
+/// left to what follows: a host then names the world after its character, and a guest is asked.
+std::string WhyNotTyped(const std::string& user) {
+    return user.empty() ? "" : WhyNotAPlayerName(user);
+}
+
 void Remember(std::string user, std::string character_id) {
     Menu::username() = std::move(user);
     Menu::character() = std::move(character_id);
@@ -289,7 +295,8 @@ void Menu::OnToggleLoadMultiplayer(bool isOn) {
 
 void Menu::OnClickCreate() {
     if (is_leaving) return;
-    const std::string user = create_user->text;
+    const std::string user = TidyPlayerName(create_user->text);
+    if (const std::string why = WhyNotTyped(user); !why.empty()) return ShowNotice(why);
     const std::string character_id = create_character->GetSelectedValue();
     const std::string name = MakeSaveName(user, character_id);
     // The name is never blank nor too long, so only its signs can be at fault.
@@ -313,8 +320,10 @@ void Menu::OnClickLoad() {
     const std::string name = load_character->GetSelectedTitle();
     if (is_leaving || !HasAnyWorld() || character_id.empty()) return;
     if (!SaveSystem::IsValidFilename(name)) return;
-    Remember(load_user->text, character_id);
-    StartRoutine(Host(load_user->text, character_id, name, [name] { return TheGame::Load(name); }));
+    const std::string user = TidyPlayerName(load_user->text);
+    if (const std::string why = WhyNotTyped(user); !why.empty()) return ShowNotice(why);
+    Remember(user, character_id);
+    StartRoutine(Host(user, character_id, name, [name] { return TheGame::Load(name); }));
 }
 
 void Menu::OnClickJoin() {
@@ -322,9 +331,10 @@ void Menu::OnClickJoin() {
     const std::string character_id = join_character->GetSelectedValue();
     const std::string user = TidyPlayerName(join_user->text);
     Remember(user, character_id);
-    // A host in a room hangs up without a word, so the rule is asked here.
-    const std::string why_not = user.empty() ? "" : WhyNotAPlayerName(user);
-    if (!why_not.empty()) return ShowNotice("Could not join. " + why_not);
+    // Asked before the room is looked for, since the host would refuse such a name anyway.
+    if (const std::string why = WhyNotTyped(user); !why.empty()) {
+        return ShowNotice("Could not join. " + why);
+    }
     StartRoutine(JoinRoom(user, character_id, join_host->text));
 }
 
@@ -355,7 +365,7 @@ engine::Routine Menu::Host(std::string user, std::string character_id, std::stri
 
     TheNetwork& network = *TheNetwork::Get();
     network.SetConnectionData(character_id, false);
-    network.HostGame(TidyPlayerName(user), port);
+    network.HostGame(user, port);
     if (!network.IsServer()) {
         ComeBack(engine::Format("Port {} is in use. Is the game already running?", port));
     } else if (const SaveSystem::WorldHold opened = open_world(); !network.IsChangingScene()) {

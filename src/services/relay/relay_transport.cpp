@@ -69,6 +69,8 @@ void RelayTransport::Send(engine::ConnectionId to, std::span<const uint8_t> pack
 
 void RelayTransport::Disconnect(engine::ConnectionId connection) {
     if (!IsHost()) return line.Disconnect(relay_connection);
+    // The relay hangs up on the guest once what was sent to it before this has gone, so a word
+    // sent first is heard.
     Tell(relay::Left{static_cast<TransportId>(connection)});
 }
 

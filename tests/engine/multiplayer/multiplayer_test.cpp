@@ -93,7 +93,11 @@ TEST_F(Managers, AStrangerIsNotHeardAndIsSentAwayWithinSeconds) {
     server.Listen("a", [](uint64_t, BufferReader&) { ADD_FAILURE() << "heard a stranger"; });
     client_line->StartClient();
     std::optional<TransportEvent> event;
-    const auto next_event = [&] { return (event = client_line->Poll()).has_value(); };
+    const auto next_event = [&] {  // past the packet that says why before a hang-up
+        do event = client_line->Poll();
+        while (event && event->kind == TransportEvent::Kind::Received);
+        return event.has_value();
+    };
     ASSERT_TRUE(devices.RunUntil(next_event));
     const double connected_at = devices.Now();
     client_line->Send(event->connection, std::vector<uint8_t>{1, 'a'}, DeliveryMode::Reliable);
