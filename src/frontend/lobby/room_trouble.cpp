@@ -41,7 +41,7 @@ std::string RoomTrouble::OfJoining(const services::Room& room, const std::string
     if (user.empty()) return "Please give your name first.";
     const auto is_namesake = [&](const auto& player) { return player->username == user; };
     if (std::ranges::any_of(RoomRoster::Read(room.custom_properties), is_namesake)) {
-        return Format("There is a {} in that room already. Please take another name.", user);
+        return Format("Someone called {} is in that room already. Please take another name.", user);
     }
     return "The connection was lost, or the host has no place for another player.";
 }

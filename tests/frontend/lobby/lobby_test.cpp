@@ -161,7 +161,7 @@ TEST_F(LobbyMenu, WhoeverIsTurnedAwayLearnsWhyAndCanTryAgain) {
     guest.Choose("Join by code");
     EXPECT_THAT(try_to_join("Rowan", "000000"), HasSubstr("No room has that code"));
     ExpectTidyScreen();
-    EXPECT_THAT(try_to_join("Juniper", code), HasSubstr("There is a Juniper in that game"));
+    EXPECT_THAT(try_to_join("Juniper", code), HasSubstr("Someone called Juniper is in that game"));
     guest.TypeInto("Visit/Name", "Rowan");
     guest.EnterCode(code);
     guest.WaitToPlay();
