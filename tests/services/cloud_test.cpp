@@ -274,8 +274,10 @@ std::string OtherLocalAddress() {
 }
 
 /// A stranger with no account: threads that open connections to the services on loopback from
-/// `from`, and send nothing on them, as fast as they can until it ends. Each keeps its newest
-/// thousand open.
+/// `from`, and send nothing on them, as fast as they can until it ends. Together they keep open
+/// more than the services' connections and the system's queue of those not yet accepted, so that
+/// each that the services take is still open. One that finds that queue full tries again a second
+/// later, so the connections come in waves.
 class EmptyConnections {
 public:
     EmptyConnections(const std::string& from, uint16_t port) {
@@ -283,7 +285,9 @@ public:
         inet_pton(AF_INET, from.c_str(), &source.sin_addr);
         sockaddr_in target{.sin_family = AF_INET, .sin_port = htons(port)};
         target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        for (int i = 0; i < 3; ++i) {
+        constexpr int kThreads = 8;
+        constexpr size_t kHeldByEach = 1200;
+        for (int i = 0; i < kThreads; ++i) {
             threads.emplace_back([this, source, target](const std::stop_token& stop) {
                 std::deque<engine::Descriptor> held;
                 while (!stop.stop_requested()) {
@@ -298,7 +302,7 @@ public:
                         continue;
                     }
                     held.push_back(std::move(socket));
-                    if (held.size() > 1000) held.pop_front();
+                    if (held.size() > kHeldByEach) held.pop_front();
                     ++opened;
                 }
             });
@@ -313,7 +317,8 @@ private:
 };
 
 // From an address with a share of the connections, and from loopback's, which has none: there the
-// upload must outpay the empty connections that take all the others.
+// upload must outpay the empty connections that take all the others. The device sends at the pace
+// of a fast link, not loopback's, so that its uploads meet several waves of them.
 TEST_F(CloudTransfers, ASaveIsAnsweredAndKeptWholeWhileAStrangerOpensEmptyConnections) {
     using Clock = std::chrono::steady_clock;
     const auto seconds_since = [](Clock::time_point start) {
@@ -325,6 +330,7 @@ TEST_F(CloudTransfers, ASaveIsAnsweredAndKeptWholeWhileAStrangerOpensEmptyConnec
     } else {
         std::cerr << "This machine has no address outside loopback: the stranger has no share\n";
     }
+    constexpr double kDeviceRate = 8 * kMiB;
     const test::CloudAccount account(port);
     uint64_t seed = 0;
     for (const std::string& from : strangers) {
@@ -339,14 +345,13 @@ TEST_F(CloudTransfers, ASaveIsAnsweredAndKeptWholeWhileAStrangerOpensEmptyConnec
             ++seed;
             const int opened_before = stranger.Opened();
             const auto start = Clock::now();
-            const auto answer = account.Upload(std::to_string(seed), size, seed);
+            const auto answer = account.Upload(std::to_string(seed), size, seed, kDeviceRate);
             const double upload_seconds = seconds_since(start);
             const int opened = stranger.Opened() - opened_before;
-            ASSERT_EQ(answer.status, 200) << size / kMiB << " MiB, " << answer.body;
+            EXPECT_EQ(answer.status, 200) << size / kMiB << " MiB, " << answer.body;
             const auto item = engine::FromJson<SaveItem>(answer.body);
-            ASSERT_TRUE(item) << answer.body;
             const auto download = Clock::now();
-            EXPECT_TRUE(account.Holds(item->save_id, size, seed)) << size / kMiB << " MiB";
+            EXPECT_TRUE(item && account.Holds(item->save_id, size, seed)) << size / kMiB << " MiB";
             std::cerr << "From " << from << ", " << size / kMiB << " MiB: up in " << upload_seconds
                       << " s, while " << opened / upload_seconds
                       << " empty connections were opened a second; down in "
