@@ -222,7 +222,6 @@ TEST_F(CloudTransfers, ADownloadGetsTheSaveAsItBeganAndHoldsUpNoStore) {
 
 // The figure is the one that docs/servers.md gives for the services' memory with cloud saves.
 TEST_F(CloudTransfers, ManyAtOnceStayWholeAndWithinTheMemoryBound) {
-    constexpr uint64_t kBound = 64 * kMiB;
     constexpr uint64_t kSize = 64 * kMiB;
     const uint64_t before = test::PeakResidentBytes(program.process.Id());
     std::vector<std::unique_ptr<test::CloudAccount>> accounts;
@@ -251,6 +250,7 @@ TEST_F(CloudTransfers, ManyAtOnceStayWholeAndWithinTheMemoryBound) {
     }
     const uint64_t peak = test::PeakResidentBytes(program.process.Id());
 #ifndef __SANITIZE_ADDRESS__  // whose allocator keeps what was freed for a while
+    constexpr uint64_t kBound = 64 * kMiB;
     EXPECT_LE(peak, before + kBound) << "from " << before / kMiB << " MiB to " << peak / kMiB;
 #endif
     std::cerr << "The services' peak: from " << before / kMiB << " MiB to " << peak / kMiB
