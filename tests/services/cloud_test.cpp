@@ -1,14 +1,21 @@
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <thread>
 
+#include "engine/os/descriptor.h"
 #include "engine/os/files.h"
 #include "engine/os/secrets.h"
 #include "services/account.h"
@@ -249,6 +256,112 @@ TEST_F(CloudTransfers, ManyAtOnceStayWholeAndWithinTheMemoryBound) {
     GTEST_SKIP() << "The address sanitizer's allocator keeps what was freed for a while";
 #endif
     EXPECT_LE(peak, before + kBound) << "from " << before / kMiB << " MiB to " << peak / kMiB;
+}
+
+/// This machine's first IPv4 address outside 127.0.0.0/8, whose connections count against a share
+/// of the services' own even when they reach them on loopback. Empty when it has none.
+std::string OtherLocalAddress() {
+    ifaddrs* all = nullptr;
+    if (getifaddrs(&all) != 0) return "";
+    const std::unique_ptr<ifaddrs, decltype(&freeifaddrs)> owner(all, freeifaddrs);
+    for (const ifaddrs* entry = all; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
+        const in_addr address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr;
+        if ((ntohl(address.s_addr) >> 24) == 127) continue;
+        char text[INET_ADDRSTRLEN] = {};
+        return inet_ntop(AF_INET, &address, text, sizeof text);
+    }
+    return "";
+}
+
+/// A stranger with no account: threads that open connections to the services on loopback from
+/// `from`, and send nothing on them, as fast as they can until it ends. Together they keep open
+/// more than the services' connections and the system's queue of those not yet accepted, so that
+/// each that the services take is still open. One that finds that queue full tries again a second
+/// later, so the connections come in waves.
+class EmptyConnections {
+public:
+    EmptyConnections(const std::string& from, uint16_t port) {
+        sockaddr_in source{.sin_family = AF_INET};
+        inet_pton(AF_INET, from.c_str(), &source.sin_addr);
+        sockaddr_in target{.sin_family = AF_INET, .sin_port = htons(port)};
+        target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        constexpr int kThreads = 8;
+        constexpr size_t kHeldByEach = 1200;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([this, source, target](const std::stop_token& stop) {
+                std::deque<engine::Descriptor> held;
+                while (!stop.stop_requested()) {
+                    engine::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+                    const int late_port = 1;  // so that the port is chosen for this target
+                    setsockopt(socket.Get(), IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &late_port,
+                               sizeof late_port);
+                    if (bind(socket.Get(), reinterpret_cast<const sockaddr*>(&source),
+                             sizeof source) != 0 ||
+                        connect(socket.Get(), reinterpret_cast<const sockaddr*>(&target),
+                                sizeof target) != 0) {
+                        continue;
+                    }
+                    held.push_back(std::move(socket));
+                    if (held.size() > kHeldByEach) held.pop_front();
+                    ++opened;
+                }
+            });
+        }
+    }
+
+    int Opened() const { return opened; }
+
+private:
+    std::atomic<int> opened = 0;
+    std::vector<std::jthread> threads;
+};
+
+// From an address with a share of the connections, and from loopback's, which has none: there the
+// upload must outpay the empty connections that take all the others. The device sends at the pace
+// of a fast link, not loopback's, so that its uploads meet several waves of them.
+TEST_F(CloudTransfers, ASaveIsAnsweredAndKeptWholeWhileAStrangerOpensEmptyConnections) {
+    using Clock = std::chrono::steady_clock;
+    const auto seconds_since = [](Clock::time_point start) {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    std::vector<std::string> strangers = {"127.0.0.1"};
+    if (const std::string other = OtherLocalAddress(); !other.empty()) {
+        strangers.insert(strangers.begin(), other);
+    } else {
+        std::cerr << "This machine has no address outside loopback: the stranger has no share\n";
+    }
+    constexpr double kDeviceRate = 8 * kMiB;
+    const test::CloudAccount account(port);
+    uint64_t seed = 0;
+    for (const std::string& from : strangers) {
+        SCOPED_TRACE("a stranger at " + from);
+        const EmptyConnections stranger(from, port);
+        const auto flooding = Clock::now();
+        while (stranger.Opened() < 3000 && seconds_since(flooding) < 30) {  // full, and churning
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_GE(stranger.Opened(), 3000);
+        for (const uint64_t size : {1 * kMiB, 8 * kMiB, 64 * kMiB}) {
+            ++seed;
+            const int opened_before = stranger.Opened();
+            const auto start = Clock::now();
+            const auto answer = account.Upload(std::to_string(seed), size, seed, kDeviceRate);
+            const double upload_seconds = seconds_since(start);
+            const int opened = stranger.Opened() - opened_before;
+            EXPECT_EQ(answer.status, 200) << size / kMiB << " MiB, " << answer.body;
+            const auto item = engine::FromJson<SaveItem>(answer.body);
+            const auto download = Clock::now();
+            EXPECT_TRUE(item && account.Holds(item->save_id, size, seed)) << size / kMiB << " MiB";
+            std::cerr << "From " << from << ", " << size / kMiB << " MiB: up in " << upload_seconds
+                      << " s, while " << opened / upload_seconds
+                      << " empty connections were opened a second; down in "
+                      << seconds_since(download) << " s\n";
+            if (size == 64 * kMiB) {
+                EXPECT_GT(opened, 256) << "the stranger stopped before the upload had taken long";
+            }
+        }
+    }
 }
 
 TEST(DeviceIdentity, IsPrivateFromTheStartAndAnOpenOneIsTightened) {

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <span>
 #include <stdexcept>
@@ -161,8 +162,8 @@ CloudAccount::CloudAccount(uint16_t port)
     }
 }
 
-CloudAccount::Answer CloudAccount::Upload(const std::string& name, uint64_t size,
-                                          uint64_t seed) const {
+CloudAccount::Answer CloudAccount::Upload(const std::string& name, uint64_t size, uint64_t seed,
+                                          double bytes_per_second) const {
     const std::string line = engine::ToJson(services::StoreRequest{
                                  .name_space = "Worlds", .name = name, .has_file = true}) +
                              '\n';
@@ -170,9 +171,12 @@ CloudAccount::Answer CloudAccount::Upload(const std::string& name, uint64_t size
     SendAll(socket, Head(services::cloud_paths::kStore, authorization, line.size() + size) + line);
     std::vector<char> part(kPart);
     uint64_t sent = 0;
+    const auto start = std::chrono::steady_clock::now();
     while (sent < size) {
-        pollfd wait{socket.Get(), POLLIN | POLLOUT, 0};
-        poll(&wait, 1, -1);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        const double early = bytes_per_second > 0 ? sent / bytes_per_second - elapsed.count() : 0;
+        pollfd wait{socket.Get(), static_cast<short>(early > 0 ? POLLIN : POLLIN | POLLOUT), 0};
+        if (poll(&wait, 1, early > 0 ? static_cast<int>(early * 1000) + 1 : -1) == 0) continue;
         if (wait.revents & (POLLIN | POLLHUP | POLLERR)) break;  // answered before the end
         const size_t count = std::min<uint64_t>(part.size() - sent % kPart, size - sent);
         MadeUpBytes(seed, sent, {part.data(), count});
