@@ -363,7 +363,10 @@ TEST_F(LobbyMenu, TellsThePlayerWhyTheLobbyServerRefusedThemOrEndedTheirGame) {
     ASSERT_TRUE(started.valid);
     user.device.log->AllowErrors("There is no scene");
     MenuLobby::Get()->ConnectToGame(started.game);
-    EXPECT_EQ(user.WaitForNotice(), "There is no scene \"Atlantis\".");
+    const std::string why_it_ended = "There is no scene \"Atlantis\".";
+    EXPECT_EQ(user.WaitForNotice(), why_it_ended);
+    game.Run(60);  // as long as the tries to join would have gone on
+    EXPECT_EQ(test::TextOf("Notice"), why_it_ended);
     ExpectTidyScreen();
 }
 
