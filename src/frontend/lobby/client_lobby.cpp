@@ -268,6 +268,9 @@ engine::Routine ClientLobby::ConnectToGame(GamePtr game) {
     const bool hosts = game->player_count == 0;
     network.SetConnectionData(character, hosts);
     network.SetLobbyGame(game);
+    // Followed from now on, so that a game whose server cannot start says why.
+    joined_game_id = game->game_id;
+    room_list[joined_game_id] = game;
     room = {};
     if (game->type == ServerType::RelayServer) {
         co_await ConnectToRoom(game->game_id, hosts);
@@ -309,14 +312,20 @@ void ClientLobby::Connect(const std::string& user, const std::string& character_
             Client().SetClientID(client_id);
         }
         onConnect.Raise(response.success);
+        TellRefusal(response);
     };
     Client().Send("connect", LobbyPlayer(user, ""), receive);
 }
 
 void ClientLobby::RefreshGame() {
     if (joined_game_id.empty()) return;
-    Client().SendPostJsonRequest(Client().Url() + "/refresh", joined_game_id,
-                                 [this](const WebResponse& response) { ReceiveGame(response); });
+    const auto receive = [this, game_id = joined_game_id](const WebResponse& response) {
+        if (game_id != joined_game_id) return;  // an answer that was on its way when it was left
+        // A refused refresh is refused the next time too: the game has ended, or its server did.
+        if (IsRefusal(response)) joined_game_id.clear();
+        ReceiveGame(response);
+    };
+    Client().SendPostJsonRequest(Client().Url() + "/refresh", joined_game_id, receive);
 }
 
 void ClientLobby::SendChat(const std::string& text) {
@@ -329,9 +338,18 @@ void ClientLobby::KeepAlive() {
 }
 
 void ClientLobby::ReceiveGame(const WebResponse& response) {
+    TellRefusal(response);
     if (!response.success) return;
     const auto refresh = response.GetData<GameRefresh>();
     onRefresh.Raise(refresh.valid ? refresh.game : nullptr);
+}
+
+bool ClientLobby::IsRefusal(const WebResponse& response) {
+    return response.status == engine::http_status::kBadRequest && !response.data.empty();
+}
+
+void ClientLobby::TellRefusal(const WebResponse& response) {
+    if (IsRefusal(response)) onFailure.Raise(RoomTrouble::OfLobby(response.data));
 }
 
 }  // namespace Tarnwire

@@ -30,7 +30,8 @@ public:
     engine::Event<const LobbyGameList&> onRefreshList;
     /// The game that this client created or joined; none when the lobby server does not know it.
     engine::Event<GamePtr> onRefresh;
-    /// `CreateGame` or `JoinGame` has come to nothing, with a line for the player.
+    /// `CreateGame` or `JoinGame` has come to nothing, or the lobby server refused a request, with
+    /// a line for the player.
     engine::Event<const std::string&> onFailure;
 
     static ClientLobby* Get() { return engine::Instance<ClientLobby>(); }
@@ -95,6 +96,9 @@ private:
     void HostEmptyRoom(LobbyGame& game);
     engine::Routine ConnectToRoom(std::string game_id, bool hosts);
     void ReceiveGame(const WebResponse& response);
+    /// The lobby server answers a refusal 400, with its reason as the body.
+    static bool IsRefusal(const WebResponse& response);
+    void TellRefusal(const WebResponse& response);
 
     std::map<std::string, GamePtr> room_list;
     std::string player_uuid;

@@ -112,7 +112,8 @@ void LobbyCreatePanel::OnClickCreate() {
     const std::string character_id = create_character->GetSelectedValue();
     const std::string file = Menu::MakeSaveName(create_user->text, character_id);
     MenuLobby& menu = *MenuLobby::Get();
-    if (!SaveSystem::IsValidFilename(file)) {
+    // The name is never blank nor too long, so only its signs can be at fault.
+    if (!SaveSystem::WhyNotAWorldName(file).empty()) {
         return menu.ShowNotice("Please choose a name without slashes or other such signs.");
     }
     if (std::ranges::count(saveFiles, create_user->text) > 0) {

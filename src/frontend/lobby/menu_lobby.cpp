@@ -55,6 +55,7 @@ void MenuLobby::OnBegin() {
     ClientLobby::Get()->onFailure.Subscribe(*this, &MenuLobby::ComeBack);
     // A notice has been read by the time the player moves on.
     LobbyRoomPanel::Get()->onShow.Subscribe(*this, [this] { notice_panel->Hide(); });
+    ConnectingPanel::Get()->onShow.Subscribe(*this, [this] { notice_panel->Hide(); });
     LobbyCreatePanel::Get()->onHide.Subscribe(*this, [this] { notice_panel->Hide(); });
     LobbyPanel::Get()->Show();
 }
@@ -80,6 +81,7 @@ void MenuLobby::ShowNotice(std::string line) {
 }
 
 void MenuLobby::ComeBack(const std::string& why) {
+    connecting.Stop();  // or its own end would tell the player a second, lesser reason
     TheNetwork::Get()->Disconnect();
     SaveData::Unload();
     HideAllPanels();
@@ -104,7 +106,7 @@ void MenuLobby::CreateGameTask(Tarnwire::CreateGameData data, std::string charac
 // Connecting to a game
 
 void MenuLobby::ConnectToGame(GamePtr game) {
-    if (game) StartRoutine(ConnectToGameTask(std::move(game)));
+    if (game) connecting = StartRoutine(ConnectToGameTask(std::move(game)));
 }
 
 engine::Routine MenuLobby::ConnectToGameTask(GamePtr game) {

@@ -51,6 +51,7 @@ private:
 
     /// Why the host's own world did not open, which the link's end would not tell.
     std::string world_trouble;
+    engine::RoutineHandle connecting;
 };
 
 }  // namespace Thistlewake

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/text.h"
 #include "engine/os/http.h"
 #include "frontend/lobby/room_roster.h"
 #include "frontend/network/the_network_thistlewake.h"
@@ -23,6 +24,15 @@ std::string RoomTrouble::OfService(uint32_t code, const std::string& error) {
     const std::string& url = services::ServiceUrl();
     if (url.empty()) return "Start thistlewake-services, and the game with -services=URL.";
     return Format("Nobody answers at {}. Start thistlewake-services there.", url);
+}
+
+std::string RoomTrouble::OfLobby(std::string_view why) {
+    why = engine::Trim(why);
+    // A game's server gives its reason as a log line.
+    if (why.empty() || why.ends_with('.') || why.ends_with('?') || why.ends_with('!')) {
+        return std::string(why);
+    }
+    return Format("{}.", why);
 }
 
 std::string RoomTrouble::OfJoining(const services::Room& room, const std::string& user) {

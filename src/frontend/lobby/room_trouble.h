@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/scene/routine.h"
 #include "services/rooms/room_records.h"
@@ -17,6 +18,8 @@ namespace RoomTrouble {
 
 /// For an answer of the room service whose code is not 0.
 std::string OfService(uint32_t code, const std::string& error);
+/// For a refusal of the lobby server, whose reason is `why`.
+std::string OfLobby(std::string_view why);
 /// For `user`, who got this answer about a room and has not ended up in its game.
 std::string OfJoining(const services::Room& room, const std::string& user);
 

@@ -5,6 +5,9 @@
 #include "core/save/save_data.h"
 #include "core/save/save_system.h"
 #include "engine/graphics/screen.h"
+#include "engine/multiplayer/udp_transport.h"
+#include "engine/os/http_client.h"
+#include "engine/os/workers.h"
 #include "frontend/lobby/client_lobby.h"
 #include "frontend/lobby/lobby_connect_panel.h"
 #include "frontend/lobby/menu_lobby.h"
@@ -54,9 +57,30 @@ protected:
         FAIL() << room << " never had " << count;
     }
 
+    /// As another client of the lobby server on `port` would ask it, in the name of `client`.
+    Tarnwire::GameRefresh Ask(uint16_t port, uint64_t client, const std::string& path,
+                              const std::string& body) {
+        const engine::HttpRequest request{"POST",
+                                          engine::Format("http://127.0.0.1:{}/{}", port, path),
+                                          {{{"Authorization", std::to_string(client)}}},
+                                          body};
+        const auto answer =
+            engine::RunOnWorker([request] { return engine::SendHttp(request, 60); });
+        const engine::HttpResponse response = test::Await(game, answer);
+        EXPECT_EQ(response.status, 200) << path << ": " << response.body;
+        return engine::FromJson<Tarnwire::GameRefresh>(response.body)
+            .value_or(Tarnwire::GameRefresh());
+    }
+
     test::Game game;
     test::Services services{game};
 };
+
+uint16_t FreeUdpPort() {
+    engine::UdpTransport probe;
+    probe.StartServer();
+    return probe.port;
+}
 
 TEST_F(LobbyMenu, FriendsMeetByTheListAndByTheCode) {
     LobbyUser host(game, "Juniper");
@@ -291,6 +315,59 @@ TEST_F(LobbyMenu, SignsInToALobbyServerAndChats) {
     lobby.SendChat("Anyone?");
     user.WaitUntil([&] { return answer.has_value(); }, "an answer");
     EXPECT_EQ(*answer, nullptr);
+}
+
+TEST_F(LobbyMenu, TellsThePlayerWhyTheLobbyServerRefusedThemOrEndedTheirGame) {
+    const test::TempFolder home;
+    test::Program server("thistlewake-lobby",
+                         {"-port=0", "-listen=127.0.0.1", "-type=dedicated",
+                          engine::Format("-game-ports={}", FreeUdpPort())},
+                         home);
+    const uint16_t port = server.PortAfter("HTTP port ");
+    ChangeNetworkSettings(engine::Format(R"("lobby_url": "127.0.0.1", "lobby_port": {})", port));
+    LobbyUser user(game, "Rowan");
+    user.OpenLobby();
+    ClientLobby& lobby = *ClientLobby::Get();
+    const auto connect_as = [&](const std::string& name) {
+        MenuLobby::Get()->HideAllPanels();
+        LobbyConnectPanel::Get()->Show(true);
+        game.Run(1);
+        user.TypeInto("SignIn/Name", name);
+        user.Tap("Connect");
+    };
+
+    const struct {
+        std::string name, reason;
+    } names[] = {
+        {"Ann\u200b", "A name cannot hold invisible or control characters."},
+        {" Ann", "A name cannot begin or end with a space."},
+    };
+    for (const auto& [name, reason] : names) {
+        connect_as(name);
+        EXPECT_EQ(user.WaitForNotice(), reason) << name;
+        EXPECT_FALSE(lobby.IsConnected());
+    }
+    connect_as("Rowan");
+    user.WaitUntil([&] { return lobby.IsConnected(); }, "the lobby server");
+    EXPECT_FALSE(user.Sees("Notice")) << "the last one is read";
+
+    lobby.SendChat(std::string(65, 'a'));
+    EXPECT_EQ(user.WaitForNotice(), "A chat line can be at most 64 characters long.");
+
+    // Created and started as any other client of the lobby would, in this player's name.
+    const Tarnwire::GameRefresh created =
+        Ask(port, lobby.ClientID(), "create",
+            engine::ToJson(Tarnwire::CreateGameData("", "isle", "Atlantis", "")));
+    ASSERT_TRUE(created.valid);
+    const auto started = Ask(port, lobby.ClientID(), "start", created.game->game_id);
+    ASSERT_TRUE(started.valid);
+    user.device.log->AllowErrors("There is no scene");
+    MenuLobby::Get()->ConnectToGame(started.game);
+    const std::string why_it_ended = "There is no scene \"Atlantis\".";
+    EXPECT_EQ(user.WaitForNotice(), why_it_ended);
+    game.Run(60);  // as long as the tries to join would have gone on
+    EXPECT_EQ(test::TextOf("Notice"), why_it_ended);
+    ExpectTidyScreen();
 }
 
 using Allocated = std::optional<Tarnwire::RelayConnectData>;
