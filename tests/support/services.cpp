@@ -18,6 +18,7 @@
 #include "services/account.h"
 #include "services/cloud/cloud_records.h"
 #include "services/service_settings.h"
+#include "support/own_mounts.h"
 
 namespace test {
 namespace {
@@ -126,20 +127,15 @@ Program::Program(const std::string& path, engine::ProcessOptions options)
 
 Program Program::OnSmallDisk(std::string_view name, std::vector<std::string> arguments,
                              const TempFolder& home, int mib) {
-    std::vector<std::string> command = {
-        "-m",
-        "--propagation",
-        "private",
-        "sh",
-        "-c",
-        engine::Format(
-            "mount -t tmpfs -o size={}m,mode=0700 small \"$XDG_DATA_HOME\" && exec \"$@\"", mib),
-        "sh",
-        ProgramPath(name)};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return Program("/usr/bin/unshare", {.arguments = std::move(command),
-                                        .environment = {"XDG_DATA_HOME=" + home.Path()},
-                                        .capture_output = true});
+    arguments.insert(arguments.begin(), ProgramPath(name));
+    return Program(
+        kUnshare,
+        InOwnMounts(engine::Format("mount -t tmpfs -o size={}m,mode=0700 small \"$XDG_DATA_HOME\" "
+                                   "&& exec \"$@\"",
+                                   mib),
+                    {.arguments = std::move(arguments),
+                     .environment = {"XDG_DATA_HOME=" + home.Path()},
+                     .capture_output = true}));
 }
 
 uint64_t ResidentBytes(int process_id) {

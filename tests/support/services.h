@@ -41,7 +41,7 @@ class Program {
 public:
     Program(std::string_view name, std::vector<std::string> arguments, const TempFolder& home);
     /// One whose `home` is a file system of its own of `mib` MiB, seen by it alone, so that its
-    /// disk can fill up. Needs the right to make mounts.
+    /// disk can fill up. See `CanMakeOwnMounts`.
     static Program OnSmallDisk(std::string_view name, std::vector<std::string> arguments,
                                const TempFolder& home, int mib);
 

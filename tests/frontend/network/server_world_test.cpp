@@ -7,7 +7,7 @@
 #include "engine/os/files.h"
 #include "engine/os/process.h"
 #include "support/device.h"
-#include "support/read_only_folder.h"
+#include "support/own_mounts.h"
 
 namespace Thistlewake {
 namespace {
@@ -39,7 +39,12 @@ TEST(DedicatedServer, TheProgramStopsAtStartOnAWorldThatItCannotHoldOrWrite) {
          },
          ".", "Cannot write in"},
     };
+    std::string passed_over;
     for (const Case& c : cases) {
+        if (*c.read_only && !test::CanMakeOwnMounts()) {
+            passed_over += std::string(passed_over.empty() ? "" : ", ") + c.what;
+            continue;
+        }
         const test::TempFolder home;
         const std::string data = home / "thistlewake";
         engine::CreateFolder(data);
@@ -64,6 +69,9 @@ TEST(DedicatedServer, TheProgramStopsAtStartOnAWorldThatItCannotHoldOrWrite) {
             << c.what;
         EXPECT_THAT(log, Not(HasSubstr("Create Game Server"))) << c.what;
         EXPECT_FALSE(engine::FileExists(data + "/isle.world")) << c.what;
+    }
+    if (!passed_over.empty()) {
+        GTEST_SKIP() << "This system gives no program mounts of its own: " << passed_over;
     }
 }
 
