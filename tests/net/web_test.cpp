@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "net/the_network.h"
 #include "net/web/web_client.h"
 #include "net/web/web_server.h"
+#include "support/open_files.h"
 #include "support/services.h"
 
 namespace Tarnwire {
@@ -287,7 +289,10 @@ TEST(Http, AnUploadIsAnsweredWhileAStrangerFloodsWithEmptyConnections) {
     StreamedUpload upload(65 << 20);
     std::atomic<int> opened = 0;
     std::vector<std::jthread> strangers;
-    for (int i = 0; i < 3; ++i) {
+    constexpr int kStrangers = 3;
+    // Each holds its share of what this process may open, beside the server's own 256 and more.
+    const size_t held_by_each = std::min<size_t>(1000, test::OpenFilesToSpare(512) / kStrangers);
+    for (int i = 0; i < kStrangers; ++i) {
         strangers.emplace_back([&](const std::stop_token& stop) {
             std::deque<engine::Descriptor> held;
             const sockaddr_in address{
@@ -299,7 +304,7 @@ TEST(Http, AnUploadIsAnsweredWhileAStrangerFloodsWithEmptyConnections) {
                     continue;
                 }
                 held.push_back(std::move(socket));
-                if (held.size() > 1000) held.pop_front();
+                if (held.size() > held_by_each) held.pop_front();
                 ++opened;
             }
         });

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -21,6 +22,8 @@
 #include "services/account.h"
 #include "services/cloud/cloud_client.h"
 #include "services/service_settings.h"
+#include "support/open_files.h"
+#include "support/own_mounts.h"
 #include "support/services.h"
 
 namespace services {
@@ -164,7 +167,7 @@ TEST(CloudFiles, ArePrivateFromTheStartAndAnOpenOneIsTightened) {
 }
 
 TEST(CloudFiles, AFullDiskIsAnswered507WithTheReasonAndKeepsWhatWasStored) {
-    if (geteuid() != 0) GTEST_SKIP() << "a file system of the program's own takes root to make";
+    if (!test::CanMakeOwnMounts()) GTEST_SKIP() << "This system gives no program mounts of its own";
     const test::TempFolder home;
     test::Program program = test::Program::OnSmallDisk("thistlewake-services", kLoopback, home, 32);
     const test::CloudAccount account(program.PortAfter("HTTP port "));
@@ -287,9 +290,9 @@ public:
         sockaddr_in target{.sin_family = AF_INET, .sin_port = htons(port)};
         target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         constexpr int kThreads = 8;
-        constexpr size_t kHeldByEach = 1200;
+        const size_t held_by_each = std::min<size_t>(1200, test::OpenFilesToSpare(512) / kThreads);
         for (int i = 0; i < kThreads; ++i) {
-            threads.emplace_back([this, source, target](const std::stop_token& stop) {
+            threads.emplace_back([this, source, target, held_by_each](const std::stop_token& stop) {
                 std::deque<engine::Descriptor> held;
                 while (!stop.stop_requested()) {
                     engine::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -303,7 +306,7 @@ public:
                         continue;
                     }
                     held.push_back(std::move(socket));
-                    if (held.size() > kHeldByEach) held.pop_front();
+                    if (held.size() > held_by_each) held.pop_front();
                     ++opened;
                 }
             });
