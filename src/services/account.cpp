@@ -1,13 +1,6 @@
 #include "services/account.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "engine/base/base64.h"
-#include "engine/os/descriptor.h"
 #include "engine/os/files.h"
 #include "engine/os/guid.h"
 #include "engine/os/secrets.h"
@@ -36,44 +29,10 @@ std::optional<DeviceIdentity> ReadIdentity(const std::optional<std::string>& tex
     return identity && identity->IsSound() ? identity : std::nullopt;
 }
 
-bool IsOpenToOthers(const struct stat& status) {
-    return (status.st_mode & (S_IRWXG | S_IRWXO)) != 0;
-}
-
-void WarnOfLink(const std::string& path) {
-    engine::LogWarning(
-        "{} is a link to a file that other users of this machine can open. The game changes no "
-        "file through a link: make that file private yourself",
-        path);
-}
-
-/// The key is as good as a password, so no other user of this machine may read it. Only a file
-/// that has no other name is changed: through a link, anyone who can place one in the data folder
-/// could have any file of the machine opened up or closed down. A linked file is read all the same,
-/// so that the saves stay within reach, and keeps the access that its owner gave it.
-void TightenAccess(const std::string& path) {
-    struct stat status {};
-    const engine::Descriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!file) {
-        // A symbolic link, followed only to see what it leads to.
-        if (errno == ELOOP && stat(path.c_str(), &status) == 0 && IsOpenToOthers(status)) {
-            WarnOfLink(path);
-        }
-        return;
-    }
-    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return;
-    if (!IsOpenToOthers(status)) return;
-    if (status.st_nlink != 1) return WarnOfLink(path);  // a hard link: the file has another name
-    if (fchmod(file.Get(), S_IRUSR | S_IWUSR) == 0) {
-        engine::LogWarning("{} was open to other users of this machine, and is now private", path);
-    } else {
-        engine::LogWarning("{} is open to other users of this machine: {}", path,
-                           std::strerror(errno));
-    }
-}
-
+/// The key is as good as a password. A linked file is read all the same, so that the saves stay
+/// within reach, and keeps the access that its owner gave it.
 DeviceIdentity LoadOrMakeIdentity(const std::string& path) {
-    TightenAccess(path);
+    engine::KeepPrivate(path);
     const std::optional<std::string> stored = engine::ReadTextFile(path);
     if (const auto identity = ReadIdentity(stored)) return *identity;
     if (stored) engine::LogWarning("Damaged device identity kept as {}", engine::KeepAside(path));

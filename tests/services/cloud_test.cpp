@@ -400,7 +400,7 @@ TEST(DeviceIdentity, IsReadThroughALinkThatLeavesTheFileAsItWas) {
         device.Restart();
         EXPECT_EQ(DeviceId(), id);
         EXPECT_EQ(ModeOf(target), 0644u);
-        EXPECT_TRUE(device.log->Contains("changes no file through a link"));
+        EXPECT_TRUE(device.log->Contains("No file is changed through a link"));
     }
 }
 

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "engine/base/log.h"
 #include "engine/os/descriptor.h"
 
 namespace engine {
@@ -176,6 +178,35 @@ void CreateFolder(const std::string& path) {
     std::error_code error;
     fs::create_directories(path, error);
     if (error) FailOnFile("create", path, error.value());
+}
+
+void KeepPrivate(const std::string& path) {
+    const auto is_open_to_others = [](const struct stat& status) {
+        return (status.st_mode & (S_IRWXG | S_IRWXO)) != 0;
+    };
+    const auto warn_of_link = [&] {
+        LogWarning(
+            "{} is a link to a file that other users of this machine can open. No file is "
+            "changed through a link: make that file private yourself",
+            path);
+    };
+    struct stat status {};
+    const Descriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!file) {
+        // A symbolic link, followed only to see what it leads to.
+        if (errno == ELOOP && stat(path.c_str(), &status) == 0 && is_open_to_others(status)) {
+            warn_of_link();
+        }
+        return;
+    }
+    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+    if (!is_open_to_others(status)) return;
+    if (status.st_nlink != 1) return warn_of_link();  // a hard link: the file has another name
+    if (fchmod(file.Get(), S_IRUSR | S_IWUSR) == 0) {
+        LogWarning("{} was open to other users of this machine, and is now private", path);
+    } else {
+        LogWarning("{} is open to other users of this machine: {}", path, std::strerror(errno));
+    }
 }
 
 }  // namespace engine

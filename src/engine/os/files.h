@@ -28,6 +28,13 @@ private:
     std::error_code reason;
 };
 
+/// Makes a file that other users of this machine can open private to its owner, with a warning in
+/// the log, and does nothing to one that is already private or does not exist. Only a file with no
+/// other name is changed: through a link, whoever can place one beside it could have any file of
+/// the machine opened up or closed down. A linked file keeps its mode, with a warning when others
+/// can open it.
+void KeepPrivate(const std::string& path);
+
 /// Throws "Cannot <action> <path>: <the system's words for error>".
 [[noreturn]] void FailOnFile(std::string_view action, const std::string& path, int error = errno);
 

@@ -10,6 +10,7 @@
 
 #include "engine/base/log.h"
 #include "engine/os/descriptor.h"
+#include "engine/os/files.h"
 #include "engine/os/guid.h"
 #include "engine/os/secrets.h"
 #include "services/service_routes.h"
@@ -38,23 +39,9 @@ constexpr const char* kSetUp[] = {
 /// The saves and key hashes are no other user's business. The database's companions take its mode
 /// when they are made, but one left from before may be open.
 const std::string& MakePrivate(const std::string& path) {
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        const std::string name = path + suffix;
-        const int create = *suffix ? 0 : O_CREAT;
-        const engine::Descriptor file(
-            open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | create, S_IRUSR | S_IWUSR));
-        struct stat status {};
-        if (!file && errno == ENOENT) continue;
-        if (file && fstat(file.Get(), &status) == 0 && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0)
-            continue;
-        if (file && fchmod(file.Get(), S_IRUSR | S_IWUSR) == 0) {
-            engine::LogWarning("{} was open to other users of this machine, and is now private",
-                               name);
-        } else {
-            engine::LogWarning("{} is open to other users of this machine: {}", name,
-                               std::strerror(errno));
-        }
-    }
+    // Made private from its first byte, should it not exist yet.
+    engine::Descriptor(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_CREAT, 0600));
+    for (const char* suffix : {"", "-wal", "-shm"}) engine::KeepPrivate(path + suffix);
     return path;
 }
 
