@@ -70,8 +70,20 @@ HttpResponse SendHttp(const HttpRequest& request, double seconds) {
     httplib::Request outgoing;
     outgoing.method = request.method;
     outgoing.path = url->target;
-    outgoing.body = request.body;
     for (const auto& [name, value] : request.headers.list) outgoing.set_header(name, value);
+    if (!request.body.empty()) {
+        // Given as a string, the body would be copied whole once more after the connection is
+        // made, and a server under a flood of connections drops one that stays silent so long.
+        // These fields are the library's own for a body that it reads from elsewhere.
+        outgoing.content_length_ = request.body.size();
+        outgoing.content_provider_ = [&body = request.body](size_t at, size_t length,
+                                                            httplib::DataSink& sink) {
+            return sink.write(body.data() + at, std::min(length, body.size() - at));
+        };
+        if (!request.headers.Find("Content-Type")) {
+            outgoing.set_header("Content-Type", "text/plain");  // as the library would say
+        }
+    }
     outgoing.content_receiver = [&response](const char* bytes, size_t count, uint64_t, uint64_t) {
         response.body.append(bytes, count);
         return response.body.size() <= kMaxResponseSize;

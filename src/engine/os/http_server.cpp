@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -183,8 +184,14 @@ public:
     bool IsReceiving() const { return receiving; }
     bool IsHungUp() const { return hung_up; }
     /// The time until which what the client has sent of its request keeps it within the slowest
-    /// rate that we wait for; before now for one that is behind it.
+    /// rate that we wait for; before now for one that is behind it. It counts what we have read.
     double PaidUntil() const { return paid_until.load(std::memory_order_relaxed); }
+    bool HasBeenRead() const { return has_been_read.load(std::memory_order_relaxed); }
+    /// The bytes that the client has sent and that wait for us in the socket.
+    size_t Waiting() const {
+        int count = 0;
+        return ioctl(socket(), FIONREAD, &count) == 0 ? static_cast<size_t>(count) : 0;
+    }
     void StopReceiving() const { shutdown(socket(), SHUT_RD); }
     void HangUp() {
         receiving = false;
@@ -204,6 +211,7 @@ public:
             const ssize_t count = Earn(recv(socket(), buffer, sizeof buffer, 0));
             if (count <= 0) return -1;
             paid_until.store(PaidUntil() + count / kSlowestRate, std::memory_order_relaxed);
+            has_been_read.store(true, std::memory_order_relaxed);
             unread = {buffer, static_cast<size_t>(count)};
         }
         if (bytes_left == 0) return -1;
@@ -245,6 +253,7 @@ private:
     std::atomic<bool> receiving = true;
     std::atomic<bool> hung_up = false;
     std::atomic<double> paid_until = Now();
+    std::atomic<bool> has_been_read = false;
     char buffer[16 * 1024];
     std::string_view unread;
 };
@@ -511,6 +520,8 @@ private:
     /// Whether a new client may stay. When the server, or the share of the client's address, is
     /// full, it may at the cost of the one among them that is furthest behind the slowest rate in
     /// sending its request, if one is behind: a client that sends at a fair rate is never dropped.
+    /// What a client sends counts from when it reaches us, not from when a thread of ours reads it,
+    /// which under a flood of connections may be much later.
     bool MakeRoomFor(const Client& newcomer) {
         const std::string& address = newcomer.connection.Remote();
         const bool has_share = options.has_share(address);
@@ -526,11 +537,21 @@ private:
 
         Connection* slowest = nullptr;
         double slowest_paid = Now();
-        for (Client& client : clients) {
+        bool passed_a_silent_one = false;
+        for (Client& client : clients) {  // oldest first
             Connection& connection = client.connection;
             if (&client == &newcomer || !connection.IsReceiving()) continue;
             if (share_full && connection.Remote() != address) continue;
-            if (const double paid = connection.PaidUntil(); paid < slowest_paid) {
+            double paid = connection.PaidUntil();
+            if (!connection.HasBeenRead()) {
+                // Until it is read a client has paid from the time that it came, and a newer one
+                // is never behind an older one that has sent nothing.
+                if (passed_a_silent_one) continue;
+                const size_t waiting = connection.Waiting();
+                passed_a_silent_one = waiting == 0;
+                paid += waiting / kSlowestRate;
+            }
+            if (paid < slowest_paid) {
                 slowest = &connection;
                 slowest_paid = paid;
             }
