@@ -1,5 +1,7 @@
 #include "engine/base/text.h"
 
+#include <unicode/uchar.h>
+
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -136,19 +138,17 @@ bool IsWhiteSpace(char32_t c) {
 }
 
 bool IsControlOrInvisible(char32_t c) {
-    struct Range {
-        char32_t first, last;
-    };
-    // The controls, the format characters and the other characters that Unicode says may be
-    // drawn as nothing.
-    static constexpr Range kInvisible[] = {
-        {0x0000, 0x001F},   {0x007F, 0x009F},   {0x00AD, 0x00AD},   {0x034F, 0x034F},
-        {0x061C, 0x061C},   {0x115F, 0x1160},   {0x17B4, 0x17B5},   {0x180B, 0x180F},
-        {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x206F},   {0x3164, 0x3164},
-        {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFFB},
-        {0x110BD, 0x110BD}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
-    };
-    return std::ranges::any_of(kInvisible, [c](Range r) { return c >= r.first && c <= r.last; });
+    const auto code = static_cast<UChar32>(c);
+    switch (u_charType(code)) {
+        case U_CONTROL_CHAR:
+        case U_FORMAT_CHAR:
+        case U_LINE_SEPARATOR:
+        case U_PARAGRAPH_SEPARATOR:
+        case U_SURROGATE: return true;
+        default:
+            return u_hasBinaryProperty(code, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+                   u_hasBinaryProperty(code, UCHAR_BIDI_CONTROL);
+    }
 }
 
 std::string QualifiedName(const std::type_info& type) {

@@ -47,9 +47,9 @@ std::string_view TruncateUtf8(std::string_view text, std::size_t max_bytes);
 
 /// Unicode's white space, as a space or a break: more than `Trim` knows.
 bool IsWhiteSpace(char32_t c);
-/// A control character, or one that is drawn as nothing at all (a zero-width space, a joiner,
-/// a direction mark, a variation selector, a filler): two texts that differ only by these look
-/// the same.
+/// By Unicode's data: a control or format character, a line or paragraph break, a direction
+/// control, or one that may be drawn as nothing at all (a zero-width space, a joiner, a
+/// variation selector, a filler). Two texts that differ only by these look the same.
 bool IsControlOrInvisible(char32_t c);
 
 /// 64-bit FNV-1a: equal on every platform and in every run.

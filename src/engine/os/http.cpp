@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "engine/base/text.h"
+#include "engine/os/address_share.h"
 
 namespace engine {
 namespace {
@@ -50,16 +51,11 @@ std::optional<std::string> HttpRequest::Query(std::string_view key) const {
 std::string HttpRequest::Source() const {
     std::string address = remote_address;
     const auto forwarded = headers.Find("X-Forwarded-For");
-    if (forwarded && (address.starts_with("127.") || address == "::1")) {
+    if (forwarded && IsLoopback(address)) {
         // Each proxy adds the address that it was reached from.
         address = Trim(std::string_view(*forwarded).substr(forwarded->rfind(',') + 1));
     }
-    in6_addr v6{};
-    if (inet_pton(AF_INET6, address.c_str(), &v6) != 1) return address;
-    std::fill(v6.s6_addr + 8, v6.s6_addr + 16, 0);
-    char prefix[INET6_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET6, &v6, prefix, sizeof prefix);
-    return std::string(prefix) + "/64";
+    return ShareOf(address);
 }
 
 std::optional<Url> Url::Parse(std::string_view text) {

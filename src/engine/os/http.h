@@ -57,8 +57,7 @@ struct HttpRequest {
     /// The decoded value of a parameter of the target's query.
     std::optional<std::string> Query(std::string_view key) const;
     /// To a server, whom the request counts against: its address, or the one that a proxy on this
-    /// machine names in "X-Forwarded-For". An IPv6 address counts as its /64, which one party
-    /// commonly holds whole.
+    /// machine names in "X-Forwarded-For", as `ShareOf` counts it.
     std::string Source() const;
 
     std::string method = "GET";
