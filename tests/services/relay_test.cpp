@@ -277,7 +277,8 @@ TEST(ServiceUrl, ComesFromTheCommandLineAndWithoutOneNothingWaits) {
 
 /// Notes what the switchboard does.
 struct NotedLines final : Switchboard::Lines {
-    void Send(Switchboard::Link to, std::span<const uint8_t> message, DeliveryMode) override {
+    void Send(Switchboard::Link to, std::span<const uint8_t> message, DeliveryMode,
+              Switchboard::Link) override {
         engine::BufferReader reader(message);
         const bool is_data = reader.Read<relay::Kind>() == relay::Kind::Data;
         notes.push_back(is_data ? engine::Format("{} hears {}", to, reader.Read<TransportId>())
@@ -285,6 +286,9 @@ struct NotedLines final : Switchboard::Lines {
     }
     void HangUp(Switchboard::Link link) override {
         notes.push_back(engine::Format("{} goes", link));
+    }
+    std::string SourceOf(Switchboard::Link link) const override {
+        return engine::Format("10.0.0.{}", link % 10);
     }
 
     std::vector<std::string> notes;
