@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <deque>
 #include <thread>
 
 #include "services/account.h"
@@ -12,6 +13,7 @@
 #include "services/rooms/room_client.h"
 #include "services/service_settings.h"
 #include "support/bare_game.h"
+#include "support/own_network.h"
 #include "support/relay_peer.h"
 #include "support/services.h"
 #include "support/wire_peer.h"
@@ -267,6 +269,38 @@ TEST_F(Relay, AGuestThatTheHostTurnsAwayIsToldWhy) {
     EXPECT_EQ(ann->TurnedAwayFor(), Refusal::None);
 }
 
+TEST_F(Relay, AHostsDoorHoldsThroughARoomAsItDoesByAddress) {
+    using Tarnwire::Refusal;
+    test::BareGame game(devices);
+    test::Peer& host = game.Add();
+    const Room room = Await(RoomClient::CreateRoom({}));
+    host->HostRelayGame("1", "host", &room);
+    host->SetWorldReceived(true);
+    host->LoadScene("NetMeadow");
+    ASSERT_TRUE(UntilPlayers(room, 1));
+
+    // Guests of the host's own address, which the relay does not limit, that never say hello.
+    std::deque<test::WirePeer> silent;
+    for (int i = 0; i < 4; ++i) silent.emplace_back(room.relay_port, relay::Hello{room.room_id});
+    const auto serve_silent = [&] {
+        for (test::WirePeer& peer : silent) peer.Serve();
+    };
+    ASSERT_TRUE(Until([&] {
+        serve_silent();
+        return std::ranges::all_of(silent, &test::WirePeer::IsSeated);
+    }));
+    ASSERT_TRUE(UntilPlayers(room, 5));
+
+    const test::Peer& guest = game.Add();
+    const Room found = Await(RoomClient::QueryRoomByCode(room.room_code));
+    guest->JoinRelayGame("2", "Ann", &found);
+    ASSERT_TRUE(Until([&] {
+        serve_silent();
+        return !guest->IsActive();
+    }));
+    EXPECT_EQ(guest->TurnedAwayFor(), Refusal::Busy);
+}
+
 TEST(ServiceUrl, ComesFromTheCommandLineAndWithoutOneNothingWaits) {
     test::Devices devices;
     devices.Add({"-services=https://example.test/play/"});
@@ -503,6 +537,159 @@ TEST_F(Backlog, CountsPacketsBeingPutTogetherAndDropsThoseWhoStartTheMost) {
     live.guest.Send(kHostTransportId, state);
     live.host.Send(1, state);
     EXPECT_TRUE(serve_until([&] { return live.host.Received() && live.guest.Received(); }));
+}
+
+/// The real services' program in a network of the test's own, where strangers dial the relay from
+/// addresses of their own, with clients that speak the relay's wire format.
+class RelayFromOutside : public testing::Test {
+protected:
+    static constexpr size_t kMiB = 1024 * 1024;
+    static constexpr const char* kHome = "127.0.0.1";
+    static constexpr const char* kStranger = "203.0.113.7";
+    static constexpr const char* kNeighbour = "198.51.100.20";
+    using Peers = std::deque<test::WirePeer>;
+
+    void SetUp() override {
+        if (const std::string why = test::InOwnNetwork({kStranger, kNeighbour}); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
+        program.emplace("thistlewake-services",
+                        std::vector<std::string>{"-port=0", "-relay-port=0", "-listen=127.0.0.1",
+                                                 "-relay-listen=127.0.0.1"},
+                        home);
+        relay_port = program->PortAfter("UDP port ");
+        http_port = program->PortAfter("HTTP port ");
+    }
+
+    /// A room made by a request from `source`, or its status when it is refused.
+    std::pair<int, CreatedRoom> Create(const char* source, int max_players = 8) {
+        const auto [status, body] = PostFrom(source, http_port, room_paths::kCreate,
+                                             engine::ToJson(CreateRoomRequest{max_players}));
+        return {status, engine::FromJson<CreatedRoom>(body).value_or(CreatedRoom{})};
+    }
+    /// Serves the peers until `done`, within a limit that only a fault reaches.
+    static bool ServeUntil(Peers& peers, const std::function<bool()>& done) {
+        for (const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             std::chrono::steady_clock::now() < limit;) {
+            for (test::WirePeer& peer : peers) peer.Serve();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    static size_t Seated(const Peers& peers) {
+        return std::ranges::count_if(peers, &test::WirePeer::IsSeated);
+    }
+
+    test::TempFolder home;
+    std::optional<test::Program> program;
+    uint16_t relay_port = 0;
+    uint16_t http_port = 0;
+};
+
+TEST_F(RelayFromOutside, AGuestThatFloodsItsHostIsDroppedAndTheHostAndItsOtherGuestPlayOn) {
+    const CreatedRoom room = Create(kHome).second;
+    Peers guests;
+    test::WirePeer host(relay_port, {room.room.room_id, room.host_key});
+    ASSERT_TRUE(ServeUntil(guests, [&] {
+        host.Serve();
+        return host.IsSeated();
+    }));
+    test::WirePeer& guest =
+        guests.emplace_back(relay_port, relay::Hello{room.room.room_id}, kNeighbour);
+    test::WirePeer& flooder =
+        guests.emplace_back(relay_port, relay::Hello{room.room.room_id}, kStranger);
+    ASSERT_TRUE(ServeUntil(guests, [&] {
+        host.Serve();
+        return Seated(guests) == 2;
+    }));
+
+    // The host takes a datagram at a time, as over a slow link, so the flood piles up at the relay
+    // in what waits for the host.
+    const std::vector<uint8_t> packet(kMiB, 'f');
+    size_t flooded = 0;
+    ASSERT_TRUE(ServeUntil(guests, [&] {
+        host.Serve(1);
+        if (flooder.Unacknowledged() < 4 * kMiB && !flooder.IsGone()) {
+            flooder.Send(kHostTransportId, packet);
+            flooded += packet.size();
+        }
+        return flooder.IsGone() || !host.IsSeated();
+    }));
+    EXPECT_TRUE(host.IsSeated());
+    EXPECT_GT(flooded, engine::kMaxPacketSize);  // what a peer may send, and then some
+
+    const std::vector<uint8_t> state(1000, 's');
+    guest.Send(kHostTransportId, state);
+    host.Send(1, state);
+    EXPECT_TRUE(ServeUntil(guests, [&] {
+        host.Serve();
+        return host.Received() >= state.size() && guest.Received() >= state.size();
+    }));
+    EXPECT_TRUE(host.IsSeated());
+    EXPECT_TRUE(guest.IsSeated());
+}
+
+TEST_F(RelayFromOutside, OneAddressesRoomsFullOfAnsweringPeersLeaveRoomForAHostFromAnother) {
+    EXPECT_EQ(Create(kStranger, RoomTable::kMaxPlayers + 1).first, 400);
+    Peers strangers;
+    for (size_t i = 0; i < RoomTable::kUsualRoomsPerSource; ++i) {
+        const auto [status, room] = Create(kStranger, RoomTable::kMaxPlayers);
+        ASSERT_EQ(status, 200);
+        strangers.emplace_back(relay_port, relay::Hello{room.room.room_id, room.host_key},
+                               kStranger);
+        for (int guest = 1; guest < RoomTable::kMaxPlayers; ++guest) {
+            strangers.emplace_back(relay_port, relay::Hello{room.room.room_id}, kStranger);
+        }
+    }
+    // Those that the relay answers stay, answering its pings; the others dial again and again.
+    ASSERT_TRUE(
+        ServeUntil(strangers, [&] { return Seated(strangers) >= RelayServer::kPlacesPerAddress; }));
+
+    const CreatedRoom room = Create(kNeighbour).second;
+    Peers neighbour;
+    neighbour.emplace_back(relay_port, relay::Hello{room.room.room_id, room.host_key}, kNeighbour);
+    EXPECT_TRUE(ServeUntil(neighbour, [&] {
+        for (test::WirePeer& stranger : strangers) stranger.Serve();
+        return Seated(neighbour) == 1;
+    }));
+    EXPECT_EQ(Seated(strangers), RelayServer::kPlacesPerAddress);
+}
+
+TEST_F(RelayFromOutside, OneAddressesPeersThatRedialIntoARoomOfEightLeaveAPlaceForAnotherGuest) {
+    const CreatedRoom room = Create(kHome, 8).second;
+    Peers host;
+    host.emplace_back(relay_port, relay::Hello{room.room.room_id, room.host_key});
+    ASSERT_TRUE(ServeUntil(host, [&] { return Seated(host) == 1; }));
+
+    // Twelve connections that never say the game's hello, each dialled again once it is dropped.
+    Peers strangers;
+    for (int i = 0; i < 12; ++i)
+        strangers.emplace_back(relay_port, relay::Hello{room.room.room_id}, kStranger);
+    size_t turned_away = 0, most_seated = 0;
+    std::string why;
+    ASSERT_TRUE(ServeUntil(strangers, [&] {
+        host.front().Serve();
+        most_seated = std::max(most_seated, Seated(strangers));
+        for (test::WirePeer& stranger : strangers) {
+            if (!stranger.IsGone()) continue;
+            ++turned_away;
+            why = stranger.Refusal();
+            stranger = test::WirePeer(relay_port, relay::Hello{room.room.room_id}, kStranger);
+        }
+        return turned_away >= 24;
+    }));
+    EXPECT_EQ(most_seated, static_cast<size_t>(Switchboard::kMaxGuestsPerSource));
+    EXPECT_EQ(why, "The room takes no more guests from your address");
+
+    Peers neighbour;
+    neighbour.emplace_back(relay_port, relay::Hello{room.room.room_id}, kNeighbour);
+    EXPECT_TRUE(ServeUntil(neighbour, [&] {
+        host.front().Serve();
+        for (test::WirePeer& stranger : strangers) stranger.Serve();
+        return Seated(neighbour) == 1 || neighbour.front().IsGone();
+    }));
+    EXPECT_TRUE(neighbour.front().IsSeated()) << neighbour.front().Refusal();
 }
 
 }  // namespace

@@ -22,9 +22,7 @@ namespace enet = engine::enet;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr size_t kMaxPeers = 1024;
-/// Of kMaxPeers, what one address may hold in any state, half open included, so that one machine
-/// alone cannot fill them: a household's rooms, each full, with room to spare.
-constexpr size_t kMaxPeersPerAddress = 32;
+static_assert(RelayServer::kPlacesPerAddress < kMaxPeers);
 /// What a burst may pile up in the kernel while the thread is busy; the system may grant less.
 constexpr int kSocketBufferSize = 4 * 1024 * 1024;
 constexpr enet_uint32 kIdleWaitMs = 10;
@@ -58,7 +56,7 @@ public:
           host(enet::OpenHost(&local, kMaxPeers)) {
         for (Line& line : lines) line.holds.whole = &everyone;
         host->maximumWaitingData = kMaxArrivingBytes;
-        host->duplicatePeers = kMaxPeersPerAddress;
+        host->duplicatePeers = kPlacesPerAddress;
         enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferSize);
         enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferSize);
         thread = std::jthread([this, log = engine::LogScope::Current()](std::stop_token stop) {
