@@ -66,6 +66,15 @@ protected:
         EXPECT_TRUE(Until([&] { return !host.transport.RoomInfo().players.empty(); }));
         return host;
     }
+    /// A bare game's host in a room of its own, which it has entered.
+    Room HostGame(test::Peer& host) {
+        const Room room = Await(RoomClient::CreateRoom({}));
+        host->HostRelayGame("1", "host", &room);
+        host->SetWorldReceived(true);
+        host->LoadScene("NetMeadow");
+        EXPECT_TRUE(UntilPlayers(room, 1));
+        return room;
+    }
     End& Join(const Room& room, const std::string& name = "guest") {
         End& guest = ends.emplace_back(devices.Add());
         guest.transport.SetPlayerData("id", name);
@@ -226,11 +235,7 @@ TEST_F(Relay, ANetworkGameReachesReadyThroughIt) {
     test::BareGame game(devices);
     test::Peer& host = game.Add();
     host.world.assign(500'000, 'w');
-    const Room room = Await(RoomClient::CreateRoom({}));
-    host->HostRelayGame("1", "host", &room);
-    host->SetWorldReceived(true);
-    host->LoadScene("NetMeadow");
-    ASSERT_TRUE(UntilPlayers(room, 1));
+    const Room room = HostGame(host);
 
     const test::Peer& guest = game.Add();
     const Room found = Await(RoomClient::QueryRoomByCode(room.room_code));
@@ -245,11 +250,7 @@ TEST_F(Relay, AGuestThatTheHostTurnsAwayIsToldWhy) {
     using Tarnwire::Refusal;
     test::BareGame game(devices);
     test::Peer& host = game.Add();
-    const Room room = Await(RoomClient::CreateRoom({}));
-    host->HostRelayGame("1", "host", &room);
-    host->SetWorldReceived(true);
-    host->LoadScene("NetMeadow");
-    ASSERT_TRUE(UntilPlayers(room, 1));
+    const Room room = HostGame(host);
     const Room found = Await(RoomClient::QueryRoomByCode(room.room_code));
 
     const std::pair<std::string, Refusal> cases[] = {
@@ -273,11 +274,7 @@ TEST_F(Relay, AHostsDoorHoldsThroughARoomAsItDoesByAddress) {
     using Tarnwire::Refusal;
     test::BareGame game(devices);
     test::Peer& host = game.Add();
-    const Room room = Await(RoomClient::CreateRoom({}));
-    host->HostRelayGame("1", "host", &room);
-    host->SetWorldReceived(true);
-    host->LoadScene("NetMeadow");
-    ASSERT_TRUE(UntilPlayers(room, 1));
+    const Room room = HostGame(host);
 
     // Guests of the host's own address, which the relay does not limit, that never say hello.
     std::deque<test::WirePeer> silent;

@@ -78,11 +78,12 @@ size_t SizeOf(std::span<const uint8_t> command) {
 
 }  // namespace
 
-WirePeer::WirePeer(uint16_t relay_port, services::relay::Hello hello, const std::string& source)
+WirePeer::WirePeer(uint16_t relay_port, services::relay::Hello hello, const std::string& source,
+                   const std::string& relay)
     : hello(std::move(hello)), socket(SocketFrom(source, SOCK_DGRAM | SOCK_NONBLOCK)) {
-    sockaddr_in relay{.sin_family = AF_INET, .sin_port = htons(relay_port), .sin_addr = {}};
-    relay.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (!socket || connect(socket.Get(), reinterpret_cast<sockaddr*>(&relay), sizeof relay) != 0) {
+    sockaddr_in to{.sin_family = AF_INET, .sin_port = htons(relay_port), .sin_addr = {}};
+    if (inet_pton(AF_INET, relay.c_str(), &to.sin_addr) != 1 ||
+        connect(socket.Get(), reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
         throw std::runtime_error("no socket to the relay");
     }
     connect_id = std::random_device{}();

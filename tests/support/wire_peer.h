@@ -18,10 +18,10 @@ namespace test {
 /// packets and never finish them. Its reliable commands all travel on the first channel.
 class WirePeer {
 public:
-    /// Dials at once, from `source`, an address of this machine, to the relay on its loopback.
+    /// Dials at once, from `source`, an address of this machine, to the relay at `relay` (IPv4).
     /// Without a host key it comes as a guest.
     WirePeer(uint16_t relay_port, services::relay::Hello hello,
-             const std::string& source = "127.0.0.1");
+             const std::string& source = "127.0.0.1", const std::string& relay = "127.0.0.1");
 
     /// Reads what has arrived, up to `most_datagrams`, and acknowledges it, and sends again what
     /// the relay has not acknowledged for a while. A peer that is not served is silent; one that
