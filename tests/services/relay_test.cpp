@@ -286,11 +286,10 @@ TEST_F(Relay, AHostsDoorHoldsThroughARoomAsItDoesByAddress) {
         serve_silent();
         return std::ranges::all_of(silent, &test::WirePeer::IsSeated);
     }));
-    ASSERT_TRUE(UntilPlayers(room, 5));
 
+    // At once, since the host sends the silent away within seconds.
     const test::Peer& guest = game.Add();
-    const Room found = Await(RoomClient::QueryRoomByCode(room.room_code));
-    guest->JoinRelayGame("2", "Ann", &found);
+    guest->JoinRelayGame("2", "Ann", &room);
     ASSERT_TRUE(Until([&] {
         serve_silent();
         return !guest->IsActive();
@@ -311,9 +310,16 @@ struct NotedLines final : Switchboard::Lines {
     void Send(Switchboard::Link to, std::span<const uint8_t> message, DeliveryMode,
               Switchboard::Link) override {
         engine::BufferReader reader(message);
-        const bool is_data = reader.Read<relay::Kind>() == relay::Kind::Data;
-        notes.push_back(is_data ? engine::Format("{} hears {}", to, reader.Read<TransportId>())
+        const auto kind = reader.Read<relay::Kind>();
+        if (kind == relay::Kind::Entered) {
+            const auto news = engine::ReadRecord<relay::Entered>(reader);
+            notes.push_back(engine::Format("{} hears of {} from '{}'", to, news.player.transport_id,
+                                           news.source));
+        } else {
+            notes.push_back(kind == relay::Kind::Data
+                                ? engine::Format("{} hears {}", to, reader.Read<TransportId>())
                                 : engine::Format("{} is told", to));
+        }
     }
     void HangUp(Switchboard::Link link) override {
         notes.push_back(engine::Format("{} goes", link));
@@ -358,6 +364,50 @@ TEST(Switchboard, NobodySendsAsAnotherOrIntoAnotherRoomOrActsAsHost) {
                         .status = RoomStatus::Closed});
     board.EmptyClosedRooms();
     EXPECT_THAT(lines.notes, ElementsAre("20 is told", "20 goes"));
+}
+
+// A guest's source follows what a relay said before it, so that old and new peers and relays meet.
+TEST(RelayProtocol, AnEnteredPlayersSourceIsReadPastByAnOlderPeerAndMissingFromAnOlderRelay) {
+    const RelayPlayer ann{"id", "Ann", 2};
+    const engine::BufferWriter news = relay::Encode(relay::Entered{ann, "7"});
+    engine::BufferReader by_older(news.Data());
+    by_older.Read<relay::Kind>();
+    EXPECT_EQ(engine::ReadRecord<RelayPlayer>(by_older).name, "Ann");
+
+    engine::BufferWriter older(0, 1024);
+    older.Write(relay::Kind::Entered);
+    engine::WriteRecord(older, ann);
+    engine::BufferReader from_older(older.Data());
+    from_older.Read<relay::Kind>();
+    const auto read = engine::ReadRecord<relay::Entered>(from_older);
+    EXPECT_EQ(std::tie(read.player.name, read.source), std::tuple("Ann", ""));
+}
+
+// NotedLines give link L the source 10.0.0.(L % 10).
+TEST(Switchboard, TellsAHostAloneWhichGuestsShareASourceAndKeepsEachSourceToAShareOfItsRoom) {
+    RoomTable table;
+    NotedLines lines;
+    Switchboard board(table, lines);
+    const auto say = [&](Switchboard::Link from, const auto& message) {
+        lines.notes.clear();
+        board.Receive(from, relay::Encode(message).Data());
+        return lines.notes;
+    };
+    const CreatedRoom room = table.Create({}, "a");
+    const std::string& id = room.room.room_id;
+    say(10, relay::Hello{id, room.host_key});
+    say(11, relay::Hello{id});
+    EXPECT_THAT(say(21, relay::Hello{id}),
+                ElementsAre("10 hears of 2 from '2'", "11 hears of 2 from ''", "21 is told"));
+    EXPECT_THAT(say(32, relay::Hello{id}), testing::Contains("10 hears of 3 from '3'"));
+    EXPECT_THAT(say(20, relay::Hello{id}), testing::Contains("10 hears of 4 from '1'"));
+
+    EXPECT_THAT(say(31, relay::Hello{id}), testing::Contains("31 is told"));  // the third of .1
+    EXPECT_THAT(say(41, relay::Hello{id}), ElementsAre("41 is told", "41 goes"));
+    EXPECT_THAT(say(40, relay::Hello{id}),
+                testing::Not(testing::Contains("40 goes")));  // the host's
+    board.Drop(11);
+    EXPECT_THAT(say(41, relay::Hello{id}), testing::Not(testing::Contains("41 goes")));
 }
 
 /// Asks from `source`, an address of this machine, and gives the status and the body.
@@ -635,8 +685,11 @@ TEST_F(RelayFromOutside, OneAddressesRoomsFullOfAnsweringPeersLeaveRoomForAHostF
         ASSERT_EQ(status, 200);
         strangers.emplace_back(relay_port, relay::Hello{room.room.room_id, room.host_key},
                                kStranger);
+    }
+    ASSERT_TRUE(ServeUntil(strangers, [&] { return Seated(strangers) == strangers.size(); }));
+    for (size_t host = 0; host < RoomTable::kUsualRoomsPerSource; ++host) {
         for (int guest = 1; guest < RoomTable::kMaxPlayers; ++guest) {
-            strangers.emplace_back(relay_port, relay::Hello{room.room.room_id}, kStranger);
+            strangers.emplace_back(relay_port, relay::Hello{strangers[host].RoomId()}, kStranger);
         }
     }
     // Those that the relay answers stay, answering its pings; the others dial again and again.
