@@ -6,6 +6,8 @@
 #include <deque>
 #include <thread>
 
+#include "frontend/lobby/room_trouble.h"
+#include "frontend/network/the_network_thistlewake.h"
 #include "services/account.h"
 #include "services/relay/relay_server.h"
 #include "services/relay/relay_transport.h"
@@ -67,8 +69,8 @@ protected:
         return host;
     }
     /// A bare game's host in a room of its own, which it has entered.
-    Room HostGame(test::Peer& host) {
-        const Room room = Await(RoomClient::CreateRoom({}));
+    Room HostGame(test::Peer& host, const CreateRoomRequest& request = {}) {
+        const Room room = Await(RoomClient::CreateRoom(request));
         host->HostRelayGame("1", "host", &room);
         host->SetWorldReceived(true);
         host->LoadScene("NetMeadow");
@@ -270,31 +272,41 @@ TEST_F(Relay, AGuestThatTheHostTurnsAwayIsToldWhy) {
     EXPECT_EQ(ann->TurnedAwayFor(), Refusal::None);
 }
 
-TEST_F(Relay, AHostsDoorHoldsThroughARoomAsItDoesByAddress) {
-    using Tarnwire::Refusal;
+// The silent are guests of the host's own address, which the relay does not limit, that never say
+// the game's hello: four fill the host's door for their source, as four of one address would.
+TEST_F(Relay, AHostsDoorHoldsThroughARoomAndAGuestTurnedAwayFromItIsToldWhy) {
+    const std::string busy =
+        Thistlewake::TheNetworkThistlewake::WhyTurnedAway(Tarnwire::Refusal::Busy, "Ann");
+    const struct {
+        int max_players;
+        int silent;
+        std::string told;
+    } cases[] = {{8, 4, busy}, {2, 1, "The room is full."}};
     test::BareGame game(devices);
-    test::Peer& host = game.Add();
-    const Room room = HostGame(host);
+    for (const auto& [max_players, silent_count, told] : cases) {
+        test::Peer& host = game.Add();
+        const Room room = HostGame(host, {.max_players = max_players});
+        std::deque<test::WirePeer> silent;
+        for (int i = 0; i < silent_count; ++i)
+            silent.emplace_back(room.relay_port, relay::Hello{room.room_id});
+        const auto serve_silent = [&] {
+            for (test::WirePeer& peer : silent) peer.Serve();
+        };
+        ASSERT_TRUE(Until([&] {
+            serve_silent();
+            return std::ranges::all_of(silent, &test::WirePeer::IsSeated);
+        }));
 
-    // Guests of the host's own address, which the relay does not limit, that never say hello.
-    std::deque<test::WirePeer> silent;
-    for (int i = 0; i < 4; ++i) silent.emplace_back(room.relay_port, relay::Hello{room.room_id});
-    const auto serve_silent = [&] {
-        for (test::WirePeer& peer : silent) peer.Serve();
-    };
-    ASSERT_TRUE(Until([&] {
-        serve_silent();
-        return std::ranges::all_of(silent, &test::WirePeer::IsSeated);
-    }));
-
-    // At once, since the host sends the silent away within seconds.
-    const test::Peer& guest = game.Add();
-    guest->JoinRelayGame("2", "Ann", &room);
-    ASSERT_TRUE(Until([&] {
-        serve_silent();
-        return !guest->IsActive();
-    }));
-    EXPECT_EQ(guest->TurnedAwayFor(), Refusal::Busy);
+        // At once, since the host sends the silent away within seconds.
+        const test::Peer& guest = game.Add();
+        guest->JoinRelayGame("2", "Ann", &room);
+        ASSERT_TRUE(Until([&] {
+            serve_silent();
+            return !guest->IsActive();
+        }));
+        EXPECT_EQ(guest.device([&] { return Tarnwire::RoomTrouble::OfJoining(room, "Ann"); }),
+                  told);
+    }
 }
 
 TEST(ServiceUrl, ComesFromTheCommandLineAndWithoutOneNothingWaits) {
