@@ -343,39 +343,48 @@ struct NotedLines final : Switchboard::Lines {
     std::vector<std::string> notes;
 };
 
-TEST(Switchboard, NobodySendsAsAnotherOrIntoAnotherRoomOrActsAsHost) {
-    RoomTable table;
-    NotedLines lines;
-    Switchboard board(table, lines);
-    const auto say = [&](Switchboard::Link from, const auto& message) {
+/// A switchboard that notes what it does for each message.
+struct NotedBoard {
+    template <class Message>
+    std::vector<std::string> Say(Switchboard::Link from, const Message& message) {
         lines.notes.clear();
         board.Receive(from, relay::Encode(message).Data());
         return lines.notes;
-    };
-    const CreatedRoom ours = table.Create({}, "a");
-    const CreatedRoom theirs = table.Create({}, "b");
-    const std::string& id = ours.room.room_id;
-    say(10, relay::Hello{id, ours.host_key});
-    say(11, relay::Hello{id});
-    say(12, relay::Hello{id});
-    say(20, relay::Hello{theirs.room.room_id, theirs.host_key});
+    }
 
-    EXPECT_THAT(say(12, relay::Data{0}), ElementsAre("10 hears 2"));
-    EXPECT_THAT(say(10, relay::Data{1}), ElementsAre("11 hears 0"));
-    EXPECT_THAT(say(30, relay::Hello{id, theirs.host_key}), ElementsAre("30 is told", "30 goes"));
+    RoomTable table;
+    NotedLines lines;
+    Switchboard board{table, lines};
+};
+
+TEST(Switchboard, NobodySendsAsAnotherOrIntoAnotherRoomOrActsAsHost) {
+    NotedBoard noted;
+    const CreatedRoom ours = noted.table.Create({}, "a");
+    const CreatedRoom theirs = noted.table.Create({}, "b");
+    const std::string& id = ours.room.room_id;
+    noted.Say(10, relay::Hello{id, ours.host_key});
+    noted.Say(11, relay::Hello{id});
+    noted.Say(12, relay::Hello{id});
+    noted.Say(20, relay::Hello{theirs.room.room_id, theirs.host_key});
+
+    EXPECT_THAT(noted.Say(12, relay::Data{0}), ElementsAre("10 hears 2"));
+    EXPECT_THAT(noted.Say(10, relay::Data{1}), ElementsAre("11 hears 0"));
+    EXPECT_THAT(noted.Say(30, relay::Hello{id, theirs.host_key}),
+                ElementsAre("30 is told", "30 goes"));
     for (const auto& notes :
-         {say(12, relay::Data{1}), say(20, relay::Data{1}), say(31, relay::Data{0}),
-          say(12, relay::Data{0, DeliveryMode{9}}), say(12, relay::Left{1}),
-          say(20, relay::Left{1}), say(12, relay::Hello{theirs.room.room_id}),
-          say(12, relay::RoomProperties{{{"mine", "now"}}})}) {
+         {noted.Say(12, relay::Data{1}), noted.Say(20, relay::Data{1}),
+          noted.Say(31, relay::Data{0}), noted.Say(12, relay::Data{0, DeliveryMode{9}}),
+          noted.Say(12, relay::Left{1}), noted.Say(20, relay::Left{1}),
+          noted.Say(12, relay::Hello{theirs.room.room_id}),
+          noted.Say(12, relay::RoomProperties{{{"mine", "now"}}})}) {
         EXPECT_THAT(notes, testing::IsEmpty());
     }
 
-    table.ChangeStatus({.room_id = theirs.room.room_id,
-                        .host_key = theirs.host_key,
-                        .status = RoomStatus::Closed});
-    board.EmptyClosedRooms();
-    EXPECT_THAT(lines.notes, ElementsAre("20 is told", "20 goes"));
+    noted.table.ChangeStatus({.room_id = theirs.room.room_id,
+                              .host_key = theirs.host_key,
+                              .status = RoomStatus::Closed});
+    noted.board.EmptyClosedRooms();
+    EXPECT_THAT(noted.lines.notes, ElementsAre("20 is told", "20 goes"));
 }
 
 // A guest's source follows what a relay said before it, so that old and new peers and relays meet.
@@ -397,29 +406,23 @@ TEST(RelayProtocol, AnEnteredPlayersSourceIsReadPastByAnOlderPeerAndMissingFromA
 
 // NotedLines give link L the source 10.0.0.(L % 10).
 TEST(Switchboard, TellsAHostAloneWhichGuestsShareASourceAndKeepsEachSourceToAShareOfItsRoom) {
-    RoomTable table;
-    NotedLines lines;
-    Switchboard board(table, lines);
-    const auto say = [&](Switchboard::Link from, const auto& message) {
-        lines.notes.clear();
-        board.Receive(from, relay::Encode(message).Data());
-        return lines.notes;
-    };
-    const CreatedRoom room = table.Create({}, "a");
+    NotedBoard noted;
+    const CreatedRoom room = noted.table.Create({}, "a");
     const std::string& id = room.room.room_id;
-    say(10, relay::Hello{id, room.host_key});
-    say(11, relay::Hello{id});
-    EXPECT_THAT(say(21, relay::Hello{id}),
+    noted.Say(10, relay::Hello{id, room.host_key});
+    noted.Say(11, relay::Hello{id});
+    EXPECT_THAT(noted.Say(21, relay::Hello{id}),
                 ElementsAre("10 hears of 2 from '2'", "11 hears of 2 from ''", "21 is told"));
-    EXPECT_THAT(say(32, relay::Hello{id}), testing::Contains("10 hears of 3 from '3'"));
-    EXPECT_THAT(say(20, relay::Hello{id}), testing::Contains("10 hears of 4 from '1'"));
+    EXPECT_THAT(noted.Say(32, relay::Hello{id}), testing::Contains("10 hears of 3 from '3'"));
+    EXPECT_THAT(noted.Say(20, relay::Hello{id}), testing::Contains("10 hears of 4 from '1'"));
 
-    EXPECT_THAT(say(31, relay::Hello{id}), testing::Contains("31 is told"));  // the third of .1
-    EXPECT_THAT(say(41, relay::Hello{id}), ElementsAre("41 is told", "41 goes"));
-    EXPECT_THAT(say(40, relay::Hello{id}),
+    EXPECT_THAT(noted.Say(31, relay::Hello{id}),
+                testing::Contains("31 is told"));  // the third of .1
+    EXPECT_THAT(noted.Say(41, relay::Hello{id}), ElementsAre("41 is told", "41 goes"));
+    EXPECT_THAT(noted.Say(40, relay::Hello{id}),
                 testing::Not(testing::Contains("40 goes")));  // the host's
-    board.Drop(11);
-    EXPECT_THAT(say(41, relay::Hello{id}), testing::Not(testing::Contains("41 goes")));
+    noted.board.Drop(11);
+    EXPECT_THAT(noted.Say(41, relay::Hello{id}), testing::Not(testing::Contains("41 goes")));
 }
 
 /// Asks from `source`, an address of this machine, and gives the status and the body.
