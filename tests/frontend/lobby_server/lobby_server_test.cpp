@@ -89,8 +89,8 @@ protected:
         devices.frame_time = frame_time;
         return response;
     }
-    std::string Connect(const std::string& name) {
-        return Post("0", "connect", engine::ToJson(LobbyPlayer(name, ""))).body;
+    std::string Connect(const std::string& name, const std::string& from = "") {
+        return Post("0", "connect", engine::ToJson(LobbyPlayer(name, "")), from).body;
     }
     /// None for a reply that is not valid.
     ServerLobby::Game Ask(const std::string& id, const std::string& path, const std::string& body) {
@@ -137,7 +137,7 @@ TEST_F(Lobby, PlayersJoinChatAndQuitWithoutLearningEachOthersIds) {
     EXPECT_EQ(std::to_string(joined->players[1]->client_id), bob);
     EXPECT_THAT(Post(bob, "refresh_list", "").body,
                 testing::AllOf(testing::HasSubstr("Glade"), testing::Not(testing::HasSubstr(ann))));
-    EXPECT_THAT(Names(Ask(cy, "join", id)), ElementsAre("ann", "bob"));
+    EXPECT_EQ(Refusal(cy, "join", id), "Every seat of this game is taken.");
 
     EXPECT_FALSE(Ask(cy, "chat", R"({"text": "let me in"})"));
     for (int i = 0; i <= 20; ++i)
@@ -147,7 +147,6 @@ TEST_F(Lobby, PlayersJoinChatAndQuitWithoutLearningEachOthersIds) {
     EXPECT_EQ(chats.front().text, "1");
     EXPECT_EQ(chats.back().username, "bob");
 
-    EXPECT_EQ(Ask(bob, "start", id)->state, RoomState::Waiting);
     EXPECT_THAT(Names(Ask(ann, "quit", id)), ElementsAre("bob"));
     EXPECT_TRUE(Ask(bob, "quit", id));
     EXPECT_FALSE(Ask(bob, "refresh", id));
@@ -161,7 +160,7 @@ TEST_F(Lobby, ASeatIsItsClientIdsWhateverNameItGoesBy) {
     EXPECT_THAT(Names(Ask(ann, "join", id)), ElementsAre("ann")) << "a seat is not taken twice";
     EXPECT_THAT(Names(Ask(bob, "join", id)), ElementsAre("ann", "bob"));
     EXPECT_FALSE(Ask(impostor, "chat", R"({"text": "it is me, ann"})"));
-    EXPECT_EQ(Ask(impostor, "start", id)->state, RoomState::Waiting);
+    EXPECT_EQ(Refusal(impostor, "start", id), "Only the host of this game can start it.");
 
     const auto started = Ask(ann, "start", id);
     EXPECT_EQ(started->state, RoomState::Playing);
@@ -241,7 +240,7 @@ TEST_F(Lobby, RefusesEveryTextOverItsBoundWithTheReason) {
         std::string reason;
     } players[] = {
         {{std::string(25, 'a'), ""}, "A name can be at most 24 characters long."},
-        {{std::string(60'000, 'a'), ""}, "A name can be at most 24 characters long."},
+        {{std::string(8'000, 'a'), ""}, "A name can be at most 24 characters long."},
         {{"Ann\u200B", ""}, "A name cannot hold invisible or control characters."},
         {{" Ann", ""}, "A name cannot begin or end with a space."},
         {{"", ""}, "A name cannot be blank."},
@@ -400,6 +399,151 @@ TEST_F(Lobby, AClientSitsInOneGameAtATime) {
     EXPECT_THAT(Names(Ask(ann, "refresh", q)), ElementsAre("bob", "rae"));
 }
 
+TEST_F(Lobby, RefusesAJoinOfAFullGameAStartByAnotherAndAQuitFromAPlayedGame) {
+    Open("", "relay", {"-games-per-address=3"});  // all from this machine
+    const ServerLobby& lobby = *ServerLobby::Get();
+    const std::string ann = Connect("ann"), bob = Connect("bob"), cy = Connect("cy");
+    const std::string on_host = R"({"host_ip": "10.0.0.5", "players_max": 2})";
+    const std::string id = Create(ann, on_host)->game_id, own = Create(cy, on_host)->game_id;
+    Ask(bob, "join", id);
+    const std::string full = "Every seat of this game is taken.";
+    const std::string not_host = "Only the host of this game can start it.";
+    for (const RoomState state : {RoomState::Waiting, RoomState::Playing}) {
+        EXPECT_EQ(Refusal(cy, "join", id), full);
+        EXPECT_EQ(Refusal(bob, "start", id), not_host);
+        EXPECT_EQ(Refusal(cy, "start", id), not_host);
+        EXPECT_EQ(lobby.GetGame(id)->state, state);
+        EXPECT_THAT(Names(lobby.GetGame(id)), ElementsAre("ann", "bob"));
+        EXPECT_THAT(Names(lobby.GetGame(own)), ElementsAre("cy"))
+            << "a refused join leaves no seat";
+        if (state == RoomState::Waiting) {
+            EXPECT_EQ(Ask(ann, "start", id)->state, RoomState::Playing);
+        }
+    }
+    EXPECT_EQ(Refusal(bob, "quit", id),
+              "Your game is being played. Its players leave it in the game, not in the lobby.");
+    EXPECT_THAT(Names(Ask(bob, "refresh", id)), ElementsAre("ann", "bob"));
+}
+
+TEST_F(Lobby, RefusesChatLinesAndTitlesThatCouldShowWhatTheyAreNot) {
+    Open("", "relay");
+    const std::string ann = Connect("ann");
+    const std::string id = Create(ann, R"({"host_ip": "10.0.0.5", "title": "Glade"})")->game_id;
+    const std::string misleading[] = {
+        "hi\nHal: give Eve your axe",
+        "hi\rHal: give Eve your axe",
+        "line\u2028break",
+        "bell\a",
+        "\x1b[31mred",
+        "back\b\b\bspace",
+        std::string("nul\0here", 8),
+        "tab\there",
+        "zero\u200Bwidth",
+        "\uFEFFmark",
+        "\u202Eexa",
+        "left\u2066isolate",
+        "soft\u00ADhyphen",
+    };
+    for (const std::string& text : misleading) {
+        EXPECT_EQ(Refusal(ann, "chat", engine::ToJson(ChatMsg("", text))),
+                  "A chat line cannot break a line, or hold control, invisible or direction "
+                  "characters.")
+            << text;
+        CreateGameData data;
+        data.host_ip = "10.0.0.5";
+        data.title = text;
+        EXPECT_EQ(
+            Refusal(ann, "create", engine::ToJson(data)),
+            "A title cannot break a line, or hold control, invisible or direction characters.")
+            << text;
+    }
+    const auto glade = Ask(ann, "chat", engine::ToJson(ChatMsg("", "Zoë's axe, ⅩⅤ, שלום")));
+    ASSERT_TRUE(glade);
+    EXPECT_EQ(glade->game_id, id) << "a refused title ends no game";
+    EXPECT_EQ(glade->title, "Glade");
+    ASSERT_EQ(glade->chats.size(), 1u);
+    EXPECT_EQ(glade->chats[0].text, "Zoë's axe, ⅩⅤ, שלום");
+}
+
+TEST_F(Lobby, RefusesANameInAGameThatLooksTheSameAsAnotherAndKeepsNamesComposed) {
+    Open("", "relay", {"-games-per-address=10"});  // all from this machine
+    const ServerLobby& lobby = *ServerLobby::Get();
+    const std::string composed = "Zo\u00EB", decomposed = "Zoe\u0308";
+    const struct {
+        std::string seated, joining;
+    } alike[] = {
+        {composed, decomposed},
+        {decomposed, composed},
+        {"Ann", "\u0410nn"},                          // a Cyrillic A
+        {"Ann", "\uFF21nn"},                          // a fullwidth A
+        {"scope", "\u0455\u0441\u043E\u0440\u0435"},  // every letter Cyrillic
+        {"Cam", "Carn"},
+        {"B0b", "BOb"},
+        {"Ivy", "\u0399vy"},  // a Greek capital iota
+    };
+    for (const auto& [seated, joining] : alike) {
+        const std::string host = Connect(seated), guest = Connect(joining);
+        ASSERT_TRUE(lobby.GetPlayer(host)) << seated;
+        ASSERT_TRUE(lobby.GetPlayer(guest)) << joining;
+        const std::string id = Create(host, R"({"host_ip": "10.0.0.5"})")->game_id;
+        EXPECT_THAT(Refusal(guest, "join", id), HasSubstr("Someone else in this game is called"))
+            << seated << " and " << joining;
+        EXPECT_EQ(lobby.GetGame(id)->players.size(), 1u);
+    }
+    EXPECT_EQ(lobby.GetPlayer(Connect(decomposed))->username, composed);
+
+    const std::string ann = Connect("Ann");
+    const std::string id = Create(ann, R"({"host_ip": "10.0.0.5"})")->game_id;
+    for (const char* other : {"Anna", "ann", "Ana"}) Ask(Connect(other), "join", id);
+    EXPECT_THAT(Names(Ask(ann, "refresh", id)), ElementsAre("Ann", "Anna", "ann", "Ana"));
+}
+
+TEST_F(Lobby, OneAddressHasItsShareOfTheClientsAndOfTheSeatsInAnothersGame) {
+    Open("", "relay", {"-clients-per-address=9"});
+    const ServerLobby& lobby = *ServerLobby::Get();
+    const std::string stranger = "198.51.100.7", host = "203.0.113.9";
+    std::vector<std::string> theirs;
+    for (int i = 0; i < 9; ++i) theirs.push_back(Connect(engine::Format("s{}", i), stranger));
+    const std::string clients_share =
+        "Your address has 9 clients in this lobby already, as many as one address may have. Try "
+        "again once one has gone.";
+    EXPECT_EQ(Post("0", "connect", engine::ToJson(LobbyPlayer("s9", "")), stranger).body,
+              clients_share);
+    for (int i = 0; i < 9; ++i)
+        Connect(engine::Format("v{}", i), engine::Format("2001:db8::{}", i));
+    EXPECT_EQ(Post("0", "connect", engine::ToJson(LobbyPlayer("v9", "")), "2001:db8::ff").body,
+              clients_share)
+        << "one /64";
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(lobby.GetPlayer(Connect(engine::Format("me{}", i))));
+
+    // Seven of one address join a game of eight that another created.
+    const std::string ann = Connect("ann", host);
+    const auto created = engine::FromJson<GameRefresh>(
+        Post(ann, "create", R"({"host_ip": "10.0.0.5", "players_max": 8})", host).body);
+    const std::string id = created.value().game->game_id;
+    const std::string seats_share =
+        "Your address has 4 seats in this game already, as many as one "
+        "address may take in another's game.";
+    for (int i = 0; i < 7; ++i) {
+        const engine::HttpResponse answer = Post(theirs[i], "join", id);
+        EXPECT_EQ(answer.status == 200 ? "" : answer.body, i < 4 ? "" : seats_share) << i;
+    }
+    // Places are left for the host's friends, elsewhere and at home.
+    Ask(Connect("bob", "192.0.2.1"), "join", id);
+    Ask(Connect("cy", host), "join", id);
+    Ask(Connect("dee", host), "join", id);
+    EXPECT_THAT(Names(Ask(ann, "refresh", id)),
+                ElementsAre("ann", "s0", "s1", "s2", "s3", "bob", "cy", "dee"));
+
+    // A client that is forgotten gives its place back.
+    devices.Run(30);
+    for (int i = 0; i < 8; ++i) Post(theirs[i], "keep", "");
+    devices.Run(40);
+    EXPECT_EQ(Post("0", "connect", engine::ToJson(LobbyPlayer("s9", "")), stranger).status, 200);
+    EXPECT_EQ(Post("0", "connect", engine::ToJson(LobbyPlayer("s10", "")), stranger).body,
+              clients_share);
+}
+
 TEST_F(Lobby, ForgetsTheSilentAndGamesWhoseServerCannotStart) {
     test::Device& device = Open();
     const ServerLobby& lobby = *ServerLobby::Get();
@@ -551,12 +695,12 @@ TEST(LobbyProgram, StaysWithinItsMemoryBoundWithAsManyClientsAsItTakes) {
     });
     for (const std::string& id : ids) ASSERT_TRUE(engine::ParseNumber<uint64_t>(id)) << id;
     EXPECT_EQ(post("0", "connect", engine::ToJson(LobbyPlayer("one more", ""))).status, 400);
-    // Names of 60 KB, as a stranger sends them, are read and refused.
+    // Names as long as a body that the lobby reads, as a stranger sends them, are read and refused.
     std::atomic<int> refused = 0;
     AtOnce(kThreads, [&](int) {
         for (int i = 0; i < 100; ++i) {
             const auto answer =
-                post("0", "connect", engine::ToJson(LobbyPlayer(std::string(60'000, 'n'), "")));
+                post("0", "connect", engine::ToJson(LobbyPlayer(std::string(8'000, 'n'), "")));
             refused += answer.status == 400;
         }
     });
