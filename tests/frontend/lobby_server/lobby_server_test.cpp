@@ -1,3 +1,4 @@
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -7,6 +8,8 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -28,6 +31,7 @@
 #include "player/player_character.h"
 #include "support/game.h"
 #include "support/gestures.h"
+#include "support/own_network.h"
 #include "support/services.h"
 
 namespace Tarnwire {
@@ -745,6 +749,164 @@ TEST(LobbyProgram, StaysWithinItsMemoryBoundWithAsManyClientsAsItTakes) {
                                 peak, now)
               << engine::Format("the longest list of games: {} bytes\n", longest_answer);
     EXPECT_LT(longest_answer, size_t{kGames} * 20 * 1024);
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "The address sanitizer's shadow and quarantine are not the lobby's memory";
+#endif
+    EXPECT_LT(peak - start, 16 * 1024) << "the bound that the lobby's documents state";
+}
+
+/// A client of our own, which speaks the lobby's HTTP on a socket that it holds, from an address
+/// of the test's own network when it is given.
+class RawClient {
+public:
+    struct Answer {
+        int status = 0;
+        std::string body;
+    };
+
+    RawClient(uint16_t port, const std::string& from = "")
+        : socket(from.empty() ? engine::Descriptor(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+                              : test::SocketFrom(from, SOCK_STREAM)) {
+        sockaddr_in to{.sin_family = AF_INET, .sin_port = htons(port)};
+        inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        if (connect(socket.Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+            throw std::system_error(errno, std::generic_category(), "cannot reach the lobby");
+        }
+        const timeval patience{.tv_sec = 60};
+        setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    }
+
+    /// The head of a request whose body of `length` bytes follows in `Send`s of its own.
+    void SendHead(const std::string& id, const std::string& path, size_t length) {
+        Send(
+            engine::Format("POST /{} HTTP/1.1\r\nHost: lobby\r\nAuthorization: {}\r\n"
+                           "Content-Type: application/json\r\nContent-Length: {}\r\n\r\n",
+                           path, id, length));
+    }
+    void Send(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t sent = send(socket.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (sent <= 0) throw std::system_error(errno, std::generic_category(), "send");
+            bytes.remove_prefix(static_cast<size_t>(sent));
+        }
+    }
+    /// Once the lobby hangs up.
+    Answer Read() {
+        std::string answer;
+        char part[4096];
+        for (ssize_t count; (count = recv(socket.Get(), part, sizeof part, 0)) > 0;)
+            answer.append(part, static_cast<size_t>(count));
+        const size_t body = answer.find("\r\n\r\n");
+        if (!answer.starts_with("HTTP/1.1 ") || body == answer.npos) return {0, answer};
+        return {std::stoi(answer.substr(9, 3)), answer.substr(body + 4)};
+    }
+
+    static Answer Ask(uint16_t port, const std::string& from, const std::string& id,
+                      const std::string& path, const std::string& body) {
+        RawClient client(port, from);
+        client.SendHead(id, path, body.size());
+        client.Send(body);
+        return client.Read();
+    }
+
+private:
+    const engine::Descriptor socket;
+};
+
+TEST(LobbyProgram, OneAddresssThousandConnectsLeaveRoomForAnothersClientsAndSeats) {
+    const std::string stranger = "198.51.100.7", host = "203.0.113.9";
+    if (const std::string why = test::InOwnNetwork({stranger, host}); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const test::TempFolder home;
+    test::Program lobby("thistlewake-lobby", {"-port=0", "-type=relay"}, home);
+    const uint16_t port = lobby.PortAfter("HTTP port ");
+    const auto connect = [port](const std::string& from, const std::string& name) {
+        return RawClient::Ask(port, from, "0", "connect", engine::ToJson(LobbyPlayer(name, "")));
+    };
+
+    // More connects from one address than the lobby has places, eight at a time.
+    constexpr int kThreads = 8, kConnects = 1100, kShare = 32;
+    std::mutex lock;
+    std::vector<std::string> admitted;
+    std::map<std::string, int> refusals;
+    AtOnce(kThreads, [&](int thread) {
+        for (int i = thread; i < kConnects; i += kThreads) {
+            const RawClient::Answer answer = connect(stranger, engine::Format("s{}", i));
+            const std::scoped_lock held(lock);
+            answer.status == 200 ? admitted.push_back(answer.body) : void(++refusals[answer.body]);
+        }
+    });
+    EXPECT_EQ(admitted.size(), size_t{kShare});
+    EXPECT_THAT(refusals, ElementsAre(testing::Pair(
+                              "Your address has 32 clients in this lobby already, as many as one "
+                              "address may have. Try again once one has gone.",
+                              kConnects - kShare)));
+
+    // Another address connects and creates a game of eight, and the first joins it with seven.
+    const RawClient::Answer ann = connect(host, "ann");
+    ASSERT_EQ(ann.status, 200) << ann.body;
+    const auto created = engine::FromJson<GameRefresh>(
+        RawClient::Ask(port, host, ann.body, "create", R"({"host_ip": "203.0.113.9"})").body);
+    ASSERT_TRUE(created && created->valid);
+    const std::string id = created->game->game_id;
+    std::map<std::string, int> joins;
+    for (int i = 0; i < 7; ++i) {
+        const RawClient::Answer joined = RawClient::Ask(port, stranger, admitted[i], "join", id);
+        ++joins[joined.status == 200 ? "seated" : joined.body];
+    }
+    EXPECT_THAT(joins, ElementsAre(testing::Pair("Your address has 4 seats in this game already, "
+                                                 "as many as one address may take in another's "
+                                                 "game.",
+                                                 3),
+                                   testing::Pair("seated", 4)));
+    const RawClient::Answer bob = connect(host, "bob");
+    ASSERT_EQ(bob.status, 200) << bob.body;
+    const auto joined =
+        engine::FromJson<GameRefresh>(RawClient::Ask(port, host, bob.body, "join", id).body);
+    ASSERT_TRUE(joined && joined->valid);
+    EXPECT_EQ(joined->game->players.size(), 6u);
+}
+
+TEST(LobbyProgram, StaysWithinItsMemoryBoundWhileEveryConnectionSendsTheLongestBodySlowly) {
+    const test::TempFolder home;
+    test::Program lobby("thistlewake-lobby", {"-port=0", "-listen=127.0.0.1"}, home);
+    const uint16_t port = lobby.PortAfter("HTTP port ");
+    const long start = StatusKiB(lobby.process.Id(), "VmRSS:");
+
+    // As many connections as the lobby serves at once (this machine's own have no share of
+    // them), each with a `connect` as long as a body may be, padded as JSON allows. Every body
+    // arrives a part at a time, and none is whole until every other is nearly.
+    constexpr size_t kConnections = 256, kLongest = 8 * 1024, kPart = 512;
+    std::vector<std::string> bodies;
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (size_t i = 0; i < kConnections; ++i) {
+        const std::string player = engine::ToJson(LobbyPlayer(engine::Format("p{}", i), ""));
+        bodies.push_back(std::string(kLongest - player.size(), ' ') + player);
+        clients.push_back(std::make_unique<RawClient>(port));
+        clients.back()->SendHead("0", "connect", kLongest);
+    }
+    size_t sent = 0;
+    for (size_t at = 0; at < kLongest; at += kPart) {
+        for (size_t i = 0; i < kConnections; ++i) {
+            clients[i]->Send(std::string_view(bodies[i]).substr(at, kPart));
+            sent += std::min(kPart, kLongest - at);
+        }
+    }
+    EXPECT_EQ(sent, kConnections * kLongest);
+    size_t admitted = 0;
+    for (const auto& client : clients) {
+        const RawClient::Answer answer = client->Read();
+        admitted += answer.status == 200 && engine::ParseNumber<uint64_t>(answer.body);
+    }
+    EXPECT_EQ(admitted, kConnections);
+    clients.clear();
+    const RawClient::Answer longer =
+        RawClient::Ask(port, "", "0", "connect", std::string(kLongest + 1, ' '));
+    EXPECT_EQ(longer.status, 413) << "a body longer than any request needs is not read";
+
+    const long peak = StatusKiB(lobby.process.Id(), "VmHWM:");
+    std::cout << engine::Format("lobby memory: {} KiB at start, peak {} KiB\n", start, peak);
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "The address sanitizer's shadow and quarantine are not the lobby's memory";
 #endif
