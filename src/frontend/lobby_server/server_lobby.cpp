@@ -215,8 +215,7 @@ std::string ServerLobby::WhyNameTaken(const Player& player, const Game& game) {
         }
         if (engine::LookAlikeKey(seated->username) == key) {
             return engine::Format(
-                "Someone else in this game is called \"{}\", which looks the "
-                "same as \"{}\".",
+                "Someone else in this game is called \"{}\", which looks the same as \"{}\".",
                 seated->username, player->username);
         }
     }
