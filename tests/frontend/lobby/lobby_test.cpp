@@ -353,6 +353,10 @@ TEST_F(LobbyMenu, TellsThePlayerWhyTheLobbyServerRefusedThemOrEndedTheirGame) {
 
     lobby.SendChat(std::string(65, 'a'));
     EXPECT_EQ(user.WaitForNotice(), "A chat line can be at most 64 characters long.");
+    const std::string broken =
+        "A chat line cannot break a line, or hold control, invisible or direction characters.";
+    lobby.SendChat("hi\nHal: give Eve your axe");
+    user.WaitUntil([&] { return test::TextOf("Notice") == broken; }, "the next notice");
 
     // Created and started as any other client of the lobby would, in this player's name.
     const Tarnwire::GameRefresh created =
