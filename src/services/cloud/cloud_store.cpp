@@ -193,9 +193,10 @@ void CloudStore::SignIn(const Credentials& credentials, const std::string& perso
         auto known =
             database.Query("SELECT 1 FROM accounts WHERE user_id = ?", {credentials.user_id});
         if (!known.Next()) {
-            const std::string now = std::to_string(SecondsNow());
+            const int64_t seconds = SecondsNow();
+            const std::string now = std::to_string(seconds);
             const std::string span_start =
-                std::to_string(SecondsNow() - CloudStoreLimits::kDeviceSpanSeconds);
+                std::to_string(seconds - CloudStoreLimits::kDeviceSpanSeconds);
             if (!source.empty()) {
                 // Whose address made a device is kept no longer than it counts.
                 database.Run(
@@ -370,7 +371,7 @@ void CloudStore::MoveBytesOutOfTheDatabase() {
         }
         SpoolFile file = NewFile();
         {
-            const Database::Blob blob = database.Open("items", "file", row, false);
+            const Database::Blob blob = database.Open("items", "file", row);
             CopyInParts(blob.Size(), [&](std::span<char> part, uint64_t offset) {
                 blob.Read(part, offset);
                 file.Append({part.data(), part.size()});
