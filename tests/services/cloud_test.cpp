@@ -254,11 +254,11 @@ TEST(CloudFiles, AStoreWithTheBytesInsideTheDatabaseGivesItsSavesBackFromFilesOf
         const test::CloudAccount account(program.PortAfter("HTTP port "), credentials);
         EXPECT_TRUE(account.Holds("world", kSize, 7));
         EXPECT_TRUE(account.Holds("empty", 0, 0));
+        EXPECT_EQ(engine::ListFiles(folder + "/cloud-saves").size(), 1u);
+        EXPECT_LT(std::filesystem::file_size(folder + "/cloud.sqlite"), kSize / 4);
         program.process.Terminate();
         ASSERT_TRUE(program.process.Wait(60));
     }
-    EXPECT_EQ(engine::ListFiles(folder + "/cloud-saves").size(), 1u);
-    EXPECT_LT(std::filesystem::file_size(folder + "/cloud.sqlite"), kSize / 4);
 }
 
 TEST(CloudFiles, AFullDiskIsAnswered507WithTheReasonAndKeepsWhatWasStored) {

@@ -392,7 +392,9 @@ void CloudStore::MoveBytesOutOfTheDatabase() {
     if (moved == 0) return;
     engine::LogInfo("Moved the bytes of {} saves out of the database into {}", moved, saves);
     try {
-        database.Run("VACUUM");  // which gives the room that they took back to the disk
+        // Which gives the room that they took back to the disk, once the log is written back.
+        database.Run("VACUUM");
+        database.Run("PRAGMA wal_checkpoint(TRUNCATE)");
     } catch (const DiskFull& full) {
         engine::LogWarning("The database keeps the room of the saves that left it: {}",
                            full.what());
