@@ -77,10 +77,11 @@ std::string FolderOf(const std::string& path) {
 /// A folder of the store is no other user's business either. One that others may enter is made
 /// private; one that is a link is left as it is, as a file is.
 void KeepFolderPrivate(const std::string& folder) {
+    struct stat status {};
     if (mkdir(folder.c_str(), S_IRWXU) == 0) return;
+    if (lstat(folder.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) return;
     const engine::Descriptor opened(
         open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status {};
     if (!opened || fstat(opened.Get(), &status) != 0) engine::FailOnFile("open", folder);
     if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0 && fchmod(opened.Get(), S_IRWXU) != 0) {
         engine::LogWarning("{} is open to other users of this machine: {}", folder,
