@@ -183,7 +183,7 @@ TEST(CloudFiles, ArePrivateFromTheStartAndAnOpenOneIsTightened) {
 TEST(CloudFiles, AStoreAtItsBoundRefusesWhatWouldMakeItLargerAndTakesWhatWouldNot) {
     const test::TempFolder home;
     std::vector<std::string> arguments = kLoopback;
-    arguments.push_back("-cloud-store=16");  // MiB
+    arguments.push_back("-cloud-store=96");  // MiB
     test::Program program("thistlewake-services", arguments, home);
     const uint16_t port = program.PortAfter("HTTP port ");
     const test::CloudAccount one(port);
@@ -194,11 +194,13 @@ TEST(CloudFiles, AStoreAtItsBoundRefusesWhatWouldMakeItLargerAndTakesWhatWouldNo
         uint64_t size;
         int status;
     };
+    // Each refused one is large enough that the system's buffers cannot take half of it unread.
     const Case cases[] = {
-        {one, "first", 10 * kMiB, 200}, {another, "second", 8 * kMiB, 507},
-        {one, "first", 10 * kMiB, 200}, {one, "first", 17 * kMiB, 507},
-        {one, "first", 4 * kMiB, 200},  {another, "second", 12 * kMiB, 200},
-        {another, "third", kMiB, 507},  {another, "second", 12 * kMiB, 200},
+        {one, "first", 64 * kMiB, 200},      {another, "second", 64 * kMiB, 507},
+        {one, "first", 64 * kMiB, 200},      {one, "first", 16 * kMiB, 200},
+        {another, "second", 64 * kMiB, 200}, {one, "first", 48 * kMiB, 507},
+        {one, "first", 32 * kMiB, 200},      {another, "third", 64 * kMiB, 507},
+        {another, "second", 64 * kMiB, 200},
     };
     std::map<std::string, std::pair<std::string, uint64_t>> kept;  // name: save id, seed
     for (uint64_t seed = 0; seed < std::size(cases); ++seed) {
@@ -213,8 +215,8 @@ TEST(CloudFiles, AStoreAtItsBoundRefusesWhatWouldMakeItLargerAndTakesWhatWouldNo
             EXPECT_LT(answer.file_bytes_sent, save.size / 2);
         }
     }
-    EXPECT_TRUE(one.Holds(kept["first"].first, 4 * kMiB, kept["first"].second));
-    EXPECT_TRUE(another.Holds(kept["second"].first, 12 * kMiB, kept["second"].second));
+    EXPECT_TRUE(one.Holds(kept["first"].first, 32 * kMiB, kept["first"].second));
+    EXPECT_TRUE(another.Holds(kept["second"].first, 64 * kMiB, kept["second"].second));
 }
 
 // A store as the services kept it before each save had a file of its own: the saves' bytes in the
