@@ -330,8 +330,9 @@ TEST_F(CloudTransfers, ASlowDownloadBesideManyReplacementsLeavesTheFolderWithinI
     const test::CloudAccount reader(port);
     const test::CloudAccount replacer(port);
     const auto read = engine::FromJson<SaveItem>(reader.Upload("read", kSize, 1).body);
-    ASSERT_TRUE(read);
-    ASSERT_EQ(replacer.Upload("replaced", kSize, 2).status, 200);
+    const auto replaced_save =
+        engine::FromJson<SaveItem>(replacer.Upload("replaced", kSize, 0).body);
+    ASSERT_TRUE(read && replaced_save);
 
     std::atomic<uint64_t> largest = 0;
     std::atomic<uint64_t> read_bytes = 0;
@@ -352,7 +353,7 @@ TEST_F(CloudTransfers, ASlowDownloadBesideManyReplacementsLeavesTheFolderWithinI
             }
         });
         for (; replaced < kReplacements; ++replaced) {
-            const auto answer = replacer.Upload("replaced", kSize, 3 + replaced);
+            const auto answer = replacer.Upload("replaced", kSize, 2 + replaced);
             ASSERT_EQ(answer.status, 200) << answer.body;
         }
         ASSERT_LT(read_bytes, kSize) << "the download ended before the replacements did";
@@ -361,8 +362,8 @@ TEST_F(CloudTransfers, ASlowDownloadBesideManyReplacementsLeavesTheFolderWithinI
               << "services' folder took at most " << largest / kMiB << " MiB\n";
     EXPECT_LE(largest, kBound) << largest / kMiB << " MiB";
     EXPECT_GE(largest, kStored);  // it was measured
-    EXPECT_TRUE(replacer.Holds(
-        engine::FromJson<SaveItem>(replacer.Upload("replaced", kMiB, 99).body)->save_id, kMiB, 99));
+    EXPECT_TRUE(reader.Holds(read->save_id, kSize, 1));
+    EXPECT_TRUE(replacer.Holds(replaced_save->save_id, kSize, 1 + kReplacements));
 }
 
 // The figure is the one that docs/servers.md gives for the services' memory with cloud saves.

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/os/descriptor.h"
-
 #include "services/account.h"
 #include "services/cloud/cloud_records.h"
 #include "services/cloud/database.h"
@@ -21,8 +20,7 @@ struct CloudStoreLimits {
     /// How long one address's new devices count against it.
     static constexpr int64_t kDeviceSpanSeconds = 24 * 60 * 60;
 
-    /// The new devices that one address may make in a span. Loopback carries a proxy's everyone,
-    /// so it has no share of its own.
+    /// The new devices that one address may make in a span.
     int devices_per_address = 20;
     /// What all saves together may take, in bytes; 0 for half the disk that the store is on.
     uint64_t stored_bytes = 0;
@@ -57,8 +55,9 @@ public:
 
     explicit CloudStore(const std::string& path, CloudStoreLimits limits = {});
 
-    /// Opens an account for an id that has none, when `source` (as `HttpRequest::Source` gives
-    /// it) may make another, and otherwise verifies.
+    /// Opens an account for an id that has none, and otherwise verifies. A new one is refused
+    /// when `source` (as `HttpRequest::Source` gives it) has made its share of them; an empty
+    /// source, which stands for everyone, has no share.
     void SignIn(const Credentials& credentials, const std::string& persona,
                 const std::string& source);
     bool Verify(const Credentials& credentials);
