@@ -179,6 +179,36 @@ TEST(CloudFiles, ArePrivateFromTheStartAndAnOpenOneIsTightened) {
     EXPECT_TRUE(account.Holds(item.save_id, kMiB, 1));
 }
 
+// The program is killed at moments spread over a replacement: as it arrives, while it is named
+// and described, and after. Each start finds the save whole, old or new, and no other file.
+TEST(CloudFiles, AReplacementCutShortByAKillLeavesTheOldSaveOrTheNewWholeAndNothingElse) {
+    constexpr uint64_t kSize = 8 * kMiB;
+    const test::TempFolder home;
+    const std::string saves = home / "thistlewake/cloud-saves";
+    std::optional<test::Program> program;
+    const auto start = [&] {
+        program.emplace("thistlewake-services", kLoopback, home);
+        return program->PortAfter("HTTP port ");
+    };
+    std::optional<test::CloudAccount> account(std::in_place, start());
+    const auto item = engine::FromJson<SaveItem>(account->Upload("home", kSize, 0).body).value();
+    uint64_t kept = 0;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(engine::Format("killed {} ms into replacement {}", seed * seed, seed));
+        {
+            const std::jthread replacement([&] { account->Upload("home", kSize, seed); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(seed * seed));
+            program->process.Kill();
+            ASSERT_TRUE(program->process.Wait(60));
+        }
+        account->port = start();
+        const bool is_new = account->Holds(item.save_id, kSize, seed);
+        EXPECT_TRUE(is_new || account->Holds(item.save_id, kSize, kept));
+        if (is_new) kept = seed;
+        EXPECT_EQ(engine::ListFiles(saves).size(), 1u);
+    }
+}
+
 // What is stored takes no more room past the bound; what takes no more goes on.
 TEST(CloudFiles, AStoreAtItsBoundRefusesWhatWouldMakeItLargerAndTakesWhatWouldNot) {
     const test::TempFolder home;
