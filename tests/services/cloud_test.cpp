@@ -541,8 +541,8 @@ TEST_F(CloudTransfers, ASaveIsAnsweredAndKeptWholeWhileAStrangerOpensEmptyConnec
 }
 
 // From strangers' addresses, which the services see as other machines: a party makes no more new
-// devices than its share, whether from one IPv4 address or from many of one IPv6 /64, while
-// the devices that it has keep signing in, and anyone else makes theirs.
+// devices than its share, whether from one IPv4 address, from many of one IPv6 /64, or named by a
+// proxy, while the devices that it has keep signing in, and anyone else makes theirs.
 TEST(CloudDevices, OneAddressMakesAtMostItsShareAndAnotherStillSignsIn) {
     const std::vector<std::string> party = test::AddressesOfOneSlash64(8);
     const std::string stranger = "198.51.100.7";
@@ -579,7 +579,14 @@ TEST(CloudDevices, OneAddressMakesAtMostItsShareAndAnotherStillSignsIn) {
         EXPECT_EQ(first.SignIn().status, 200);
     }
     EXPECT_EQ(test::CloudAccount::SignInAnew(port, neighbour).status, 200);
-    EXPECT_EQ(test::CloudAccount::SignInAnew(port).status, 200);  // loopback, a proxy's everyone
+
+    // Loopback is everyone that a proxy on this machine carries, and the proxy names each player.
+    int through_proxy = 0;
+    for (int i = 0; i < 2 * share; ++i) {
+        through_proxy += test::CloudAccount::SignInAnew(port, "", "192.0.2.77").status == 200;
+    }
+    EXPECT_EQ(through_proxy, share);
+    EXPECT_EQ(test::CloudAccount::SignInAnew(port).status, 200);
 }
 
 TEST(DeviceIdentity, IsPrivateFromTheStartAndAnOpenOneIsTightened) {

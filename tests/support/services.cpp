@@ -180,17 +180,24 @@ CloudAccount::Answer CloudAccount::SignIn() const {
     return SignIn(port, from, authorization);
 }
 
-CloudAccount::Answer CloudAccount::SignInAnew(uint16_t port, const std::string& from) {
+CloudAccount::Answer CloudAccount::SignInAnew(uint16_t port, const std::string& from,
+                                              const std::string& forwarded_for) {
     return SignIn(
         port, from,
-        services::Credentials{engine::SecretToken(16), engine::SecretToken(32)}.ToHeader());
+        services::Credentials{engine::SecretToken(16), engine::SecretToken(32)}.ToHeader(),
+        forwarded_for);
 }
 
 CloudAccount::Answer CloudAccount::SignIn(uint16_t port, const std::string& from,
-                                          const std::string& authorization) {
+                                          const std::string& authorization,
+                                          const std::string& forwarded_for) {
     const engine::Descriptor socket = Dial(port, from);
     const std::string body = engine::ToJson(services::SignInRequest{"Player"});
-    SendAll(socket, Head(services::kSignInPath, authorization, body.size()) + body);
+    std::string head = Head(services::kSignInPath, authorization, body.size());
+    if (!forwarded_for.empty()) {
+        head.insert(head.size() - 2, "X-Forwarded-For: " + forwarded_for + "\r\n");
+    }
+    SendAll(socket, head + body);
     return ReadAnswer(socket);
 }
 

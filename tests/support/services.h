@@ -81,8 +81,10 @@ public:
 
     /// Signs in again under this account's id.
     Answer SignIn() const;
-    /// Signs in once under a new id, and gives the answer.
-    static Answer SignInAnew(uint16_t port, const std::string& from = "");
+    /// Signs in once under a new id, and gives the answer. `forwarded_for` is the player that a
+    /// proxy at `from` names, when it is given.
+    static Answer SignInAnew(uint16_t port, const std::string& from = "",
+                             const std::string& forwarded_for = "");
 
     /// Stores `size` bytes made from `seed` as the save `name`, at most `bytes_per_second` of them
     /// a second when that is given, as over a link slower than loopback. The answer may come
@@ -103,7 +105,8 @@ public:
     uint16_t port;
 
 private:
-    static Answer SignIn(uint16_t port, const std::string& from, const std::string& authorization);
+    static Answer SignIn(uint16_t port, const std::string& from, const std::string& authorization,
+                         const std::string& forwarded_for = "");
 
     std::string from;
     std::string authorization;
