@@ -374,6 +374,23 @@ TEST(GuestsWay, AGuestWhoseGameEndsUnderItIsBackInTheMenuAndToldWhy) {
     }
 }
 
+TEST_F(MainMenu, AGuestWhoCannotGoWhereTheHostPlaysIsToldWhyAtOnce) {
+    test::Device& host = game.Host();
+    host.WriteAsset("scenes/Atlantis", R"({"extends": "scenes/Blank"})");
+    host([] { TheNetwork::Get()->LoadScene("Atlantis"); });
+    game.Run(1);
+    test::Device& guest = game.Add({"-join=" + game.AddressOf(host) + ":7700", "-name=Bea"});
+    guest.log->AllowErrors("There is no scene \"Atlantis\"");
+    test::WriteWorld("Bea", "sage");
+    ASSERT_TRUE(engine::Scene::Current().LoadNow("Menu1"));
+    test::User user(game, guest);
+    ASSERT_TRUE(game.RunUntil([&] { return user.Sees("Notice"); }));
+    EXPECT_EQ(TheMenu().notice_text->text,
+              "The host went on to Atlantis, which this game does not have.\nYour own worlds are "
+              "still here: choose Play to play one.");
+    EXPECT_FALSE(TheNetwork::Get()->IsActive());
+}
+
 TEST_F(MainMenu, HostsOnlyUnderANameThatKeepsTheRule) {
     test::MenuUser user = Open();
     const std::string world = test::WriteWorld("Ann", "wren");

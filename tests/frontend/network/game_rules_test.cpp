@@ -668,6 +668,13 @@ uint16_t FreeUdpPort() {
     return probe.port;
 }
 
+/// The program, serving a new world "isle" on that port once it has logged "Ready!".
+test::Program ServeIsle(const test::TempFolder& home, uint16_t port) {
+    return {"thistlewake-server",
+            {engine::Format("-port={}", port), "-save=isle", "-wait=false", "-scene=Blank"},
+            home};
+}
+
 TEST(DedicatedServer, TheProgramStopsAtStartOnAWorldThatAnotherPlaysANameItCannotSaveOrAPortTaken) {
     test::Devices devices;
     devices.Add();
@@ -728,9 +735,7 @@ TEST(DedicatedServer, TheProgramKeepsOneCopyAndOneHoldForAGuestWhoSavesUnderMany
     devices.Add();
     const test::TempFolder home;
     const std::uint16_t port = FreeUdpPort();
-    test::Program server(
-        "thistlewake-server",
-        {engine::Format("-port={}", port), "-save=isle", "-wait=false", "-scene=Blank"}, home);
+    test::Program server = ServeIsle(home, port);
     ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return server.HasLogged("Ready!"); }))
         << server.log;
     engine::Instantiate(engine::Load<engine::ObjectTemplate>("templates/managers/network"));
@@ -811,9 +816,7 @@ TEST(DedicatedServer, StrangersWhoNeverSayHelloKeepNoPlayerOut) {
     test::Devices devices;
     const test::TempFolder home;
     const std::uint16_t port = FreeUdpPort();
-    test::Program server(
-        "thistlewake-server",
-        {engine::Format("-port={}", port), "-save=isle", "-wait=false", "-scene=Blank"}, home);
+    test::Program server = ServeIsle(home, port);
     ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return server.HasLogged("Ready!"); }))
         << server.log;
     const auto join = [&](const std::string& name) -> test::Device& {
