@@ -270,6 +270,7 @@ TEST_F(MainMenu, JoinsTheServerOfTheCommandLineOnce) {
         game.Run(3);
     }
     EXPECT_TRUE(user.Sees("Play"));
+    EXPECT_FALSE(user.Sees("Notice")) << "the guest left of its own will";
     EXPECT_FALSE(TheNetwork::Get()->IsActive());
 
     test::MenuUser lost = Open({"-join=" + address + ":7701"});

@@ -226,10 +226,10 @@ void DisconnectPanel::Show(bool instant) {
         if (relay && !relay->Refusal().empty()) message->text = relay->Refusal() + ".";
         if (is_host && RescueWorld()) message->text += " Your world was saved.";
     }
-    if (is_guest) Menu::TellOfEndedGame(message->text);
 }
 
 void DisconnectPanel::OnClickQuit() {
+    if (is_guest) Menu::TellOfEndedGame(message->text);
     FadeOutAndQuit();
 }
 
