@@ -765,6 +765,9 @@ TEST(DedicatedServer, TheProgramKeepsOneCopyAndOneHoldForAGuestWhoSavesUnderMany
     server.process.Terminate();
     ASSERT_TRUE(server.process.Wait(60));
     EXPECT_THAT(FilesEndingIn(data, ".world"), ElementsAre("isle.world"));
+    EXPECT_THAT(engine::ReadTextFile(data + "/preferences.json").value_or(""),
+                Not(HasSubstr("isle-")))
+        << "no count of saves is kept for a name asked for";
     EXPECT_FALSE(server.HasLogged("error")) << server.log;
 }
 
