@@ -17,7 +17,7 @@ void ConnectionPool::Admit(Descriptor accepted) {
     }
     client.thread = std::jthread([this, &client, log = LogScope::Current()] {
         const LogScope log_scope(log);
-        Guarded("an HTTP request", [&] { options.serve(client.connection); });
+        Guarded("an HTTP request", [&] { serve(client.connection); });
         client.connection.Finish();
         client.done = true;
     });

@@ -3,11 +3,11 @@
 #include <atomic>
 #include <functional>
 #include <list>
-#include <string>
 #include <thread>
 
 #include "engine/os/descriptor.h"
 #include "engine/os/http_connection.h"
+#include "engine/os/http_server.h"
 
 namespace engine::http_connection {
 
@@ -19,16 +19,9 @@ public:
     static constexpr size_t kMaxConnections = 256;
     static constexpr size_t kConnectionsPerParty = 32;
 
-    struct Options {
-        /// Seconds in which a request must arrive. A long one earns more for as long as it flows.
-        double patience = 10;
-        /// Whether the connections from an address count against a share for its party.
-        std::function<bool(const std::string& address)> has_share;
-        /// Takes a connection through its request and answer, on the connection's own thread.
-        std::function<void(Connection&)> serve;
-    };
-
-    explicit ConnectionPool(Options options) : options(std::move(options)) {}
+    /// `serve` takes a connection through its request and answer, on the connection's own thread.
+    ConnectionPool(const HttpServerOptions& options, std::function<void(Connection&)> serve)
+        : options(options), serve(std::move(serve)) {}
     /// Stops receiving requests, and waits for the answers that are on their way.
     ~ConnectionPool();
 
@@ -47,7 +40,8 @@ private:
 
     bool MakeRoomFor(const Client& newcomer);
 
-    const Options options;
+    const HttpServerOptions& options;
+    const std::function<void(Connection&)> serve;
     std::list<Client> clients;  ///< Oldest first.
 };
 

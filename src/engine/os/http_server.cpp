@@ -143,12 +143,10 @@ public:
         : options(std::move(given)),
           handler(std::move(handler)),
           socket(http_connection::Listen(options.address, options.port)),
-          pool({.patience = options.patience,
-                .has_share = options.has_share,
-                .serve =
-                    [this](Connection& connection) {
-                        Exchange(connection, options, this->handler).Run();
-                    }}),
+          pool(options,
+               [this](Connection& connection) {
+                   Exchange(connection, options, this->handler).Run();
+               }),
           thread([this](const std::stop_token& stop) { Run(stop); }) {}
 
     ~Listener() {
