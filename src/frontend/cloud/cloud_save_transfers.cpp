@@ -23,7 +23,7 @@ constexpr const char* kNamespace = CloudSaveComponent::kNamespace;
 constexpr char kDownloadFailed[] = "An unexpected error occurred during download";
 /// Services that are away are asked again, at first soon, and less often the longer they stay away.
 constexpr float kFirstRetrySeconds = 5;
-constexpr float kLongestRetrySeconds = 60;
+constexpr float kLongestRetrySeconds = 30;
 
 const std::string& DataFolder() {
     return engine::Runtime::Current().options.data_folder;
