@@ -172,7 +172,8 @@ engine::Routine CloudSaveComponent::SendWhenTheServicesAnswer() {
             if (!co_await start) continue;
         }
         // Each is taken off the list while it is sent, and put back when it fails again.
-        for (const auto& [name, version] : std::map(std::exchange(m_Unsent, {}))) {
+        const std::map<std::string, int> unsent = std::exchange(m_Unsent, {});
+        for (const auto& [name, version] : unsent) {
             if (OnlineCopyOf(name) == OnlineCopy::Sending) {
                 m_Unsent.try_emplace(name, version);  // that save's own upload tells
                 continue;
