@@ -521,8 +521,21 @@ TEST_F(CloudTransfers, ASaveIsAnsweredAndKeptWholeWhileAStrangerOpensEmptyConnec
         for (const uint64_t size : {1 * kMiB, 8 * kMiB, 64 * kMiB}) {
             ++seed;
             const int opened_before = stranger.Opened();
+            // The largest waits halfway until the flood has churned through the server's places
+            // several times over, however long this machine takes for that.
+            int opened_while_paused = 0;
+            const auto churn = [&] {
+                const int from = stranger.Opened();
+                const auto paused = Clock::now();
+                while (stranger.Opened() - from < 1000 && seconds_since(paused) < 300) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                opened_while_paused = stranger.Opened() - from;
+            };
             const auto start = Clock::now();
-            const auto answer = account.Upload(std::to_string(seed), size, seed, kDeviceRate);
+            const auto answer =
+                account.Upload(std::to_string(seed), size, seed, kDeviceRate,
+                               size == 64 * kMiB ? std::function<void()>(churn) : nullptr);
             const double upload_seconds = seconds_since(start);
             const int opened = stranger.Opened() - opened_before;
             EXPECT_EQ(answer.status, 200) << size / kMiB << " MiB, " << answer.body;
@@ -534,7 +547,7 @@ TEST_F(CloudTransfers, ASaveIsAnsweredAndKeptWholeWhileAStrangerOpensEmptyConnec
                       << " empty connections were opened a second; down in "
                       << seconds_since(download) << " s\n";
             if (size == 64 * kMiB) {
-                EXPECT_GT(opened, 256) << "the stranger stopped before the upload had taken long";
+                EXPECT_GE(opened_while_paused, 1000) << "the stranger stopped flooding";
             }
         }
     }

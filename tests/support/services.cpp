@@ -202,7 +202,8 @@ CloudAccount::Answer CloudAccount::SignIn(uint16_t port, const std::string& from
 }
 
 CloudAccount::Answer CloudAccount::Upload(const std::string& name, uint64_t size, uint64_t seed,
-                                          double bytes_per_second) const {
+                                          double bytes_per_second,
+                                          const std::function<void()>& midway) const {
     const std::string line = engine::ToJson(services::StoreRequest{
                                  .name_space = "Worlds", .name = name, .has_file = true}) +
                              '\n';
@@ -210,8 +211,15 @@ CloudAccount::Answer CloudAccount::Upload(const std::string& name, uint64_t size
     SendAll(socket, Head(services::cloud_paths::kStore, authorization, line.size() + size) + line);
     std::vector<char> part(kPart);
     uint64_t sent = 0;
-    const auto start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
+    bool past_midway = !midway;
     while (sent < size) {
+        if (!past_midway && sent >= size / 2) {
+            past_midway = true;
+            const auto paused = std::chrono::steady_clock::now();
+            midway();
+            start += std::chrono::steady_clock::now() - paused;  // the pace goes on from here
+        }
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         const double early = bytes_per_second > 0 ? sent / bytes_per_second - elapsed.count() : 0;
         pollfd wait{socket.Get(), static_cast<short>(early > 0 ? POLLIN : POLLIN | POLLOUT), 0};

@@ -87,10 +87,11 @@ public:
                              const std::string& forwarded_for = "");
 
     /// Stores `size` bytes made from `seed` as the save `name`, at most `bytes_per_second` of them
-    /// a second when that is given, as over a link slower than loopback. The answer may come
-    /// before the whole file has gone.
+    /// a second when that is given, as over a link slower than loopback. `midway` runs once half of
+    /// them have gone, and the upload waits for it. The answer may come before the whole file has
+    /// gone.
     Answer Upload(const std::string& name, uint64_t size, uint64_t seed,
-                  double bytes_per_second = 0) const;
+                  double bytes_per_second = 0, const std::function<void()>& midway = {}) const;
     /// Whether the save's file is just the `size` bytes made from `seed`. `midway` runs once the
     /// first of them have come.
     bool Holds(const std::string& save_id, uint64_t size, uint64_t seed,
