@@ -16,11 +16,11 @@
 #include "engine/base/text.h"
 #include "engine/os/address_share.h"
 #include "engine/os/http.h"
+#include "engine/os/http_server.h"
 
 namespace engine::http_connection {
 namespace {
 
-constexpr size_t kMaxHeadSize = 32 * 1024;
 constexpr double kLingerSeconds = 1;
 
 void SetOption(const Descriptor& socket, int level, int option, int value) {
@@ -94,7 +94,7 @@ Connection::Connection(Descriptor accepted, double patience)
       patience(patience),
       remote(RemoteAddress(descriptor)),
       party(ShareOf(remote)),
-      bytes_left(kMaxHeadSize) {
+      bytes_left(HttpServerOptions::kLongestHead) {
     SetOption(descriptor, IPPROTO_TCP, TCP_NODELAY, 1);
     AllowTime(patience);
 }

@@ -12,6 +12,10 @@ namespace engine {
 
 struct HttpServerOptions {
     static constexpr size_t kUsualBodyLimit = 64 * 1024;
+    /// The longest request line and headers that are read, as a proxy's usual buffer for them.
+    /// Every connection may hold one while it arrives, so it is kept short; a longer head is
+    /// answered 400.
+    static constexpr size_t kLongestHead = 8 * 1024;
 
     /// An IP address of this machine; empty for all of them.
     std::string address;

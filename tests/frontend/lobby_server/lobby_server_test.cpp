@@ -20,6 +20,7 @@
 #include "engine/os/descriptor.h"
 #include "engine/os/files.h"
 #include "engine/os/http_client.h"
+#include "engine/os/http_server.h"
 #include "engine/os/udp_port.h"
 #include "engine/os/workers.h"
 #include "engine/scene/scene.h"
@@ -752,7 +753,8 @@ TEST(LobbyProgram, StaysWithinItsMemoryBoundWithAsManyClientsAsItTakes) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "The address sanitizer's shadow and quarantine are not the lobby's memory";
 #endif
-    EXPECT_LT(peak - start, 16 * 1024) << "the bound that the lobby's documents state";
+    EXPECT_LT(peak - start, 8 * 1024)
+        << "the bound that the lobby's documents state for what it knows";
 }
 
 /// A client of our own, which speaks the lobby's HTTP on a socket that it holds, from an address
@@ -778,10 +780,14 @@ public:
 
     /// The head of a request whose body of `length` bytes follows in `Send`s of its own.
     void SendHead(const std::string& id, const std::string& path, size_t length) {
-        Send(
-            engine::Format("POST /{} HTTP/1.1\r\nHost: lobby\r\nAuthorization: {}\r\n"
-                           "Content-Type: application/json\r\nContent-Length: {}\r\n\r\n",
-                           path, id, length));
+        Send(HeadOf(id, path, length));
+    }
+    static std::string HeadOf(const std::string& id, const std::string& path, size_t length,
+                              const std::string& more_headers = "") {
+        return engine::Format(
+            "POST /{} HTTP/1.1\r\nHost: lobby\r\nAuthorization: {}\r\n"
+            "Content-Type: application/json\r\nContent-Length: {}\r\n{}\r\n",
+            path, id, length, more_headers);
     }
     void Send(std::string_view bytes) {
         while (!bytes.empty()) {
@@ -868,32 +874,39 @@ TEST(LobbyProgram, OneAddresssThousandConnectsLeaveRoomForAnothersClientsAndSeat
     EXPECT_EQ(joined->game->players.size(), 6u);
 }
 
-TEST(LobbyProgram, StaysWithinItsMemoryBoundWhileEveryConnectionSendsTheLongestBodySlowly) {
+TEST(LobbyProgram, StaysWithinItsMemoryBoundWhileEveryConnectionSendsTheLongestHeadAndBodySlowly) {
     const test::TempFolder home;
     test::Program lobby("thistlewake-lobby", {"-port=0", "-listen=127.0.0.1"}, home);
     const uint16_t port = lobby.PortAfter("HTTP port ");
     const long start = StatusKiB(lobby.process.Id(), "VmRSS:");
 
     // As many connections as the lobby serves at once (this machine's own have no share of
-    // them), each with a `connect` as long as a body may be, padded as JSON allows. Every body
-    // arrives a part at a time, and none is whole until every other is nearly.
+    // them), each with a `connect` whose head is as long as a head may be and whose body is as
+    // long as a body may be, padded as HTTP and JSON allow. Each arrives a part at a time, and
+    // none is whole until every other is nearly.
     constexpr size_t kConnections = 256, kLongest = 8 * 1024, kPart = 512;
-    std::vector<std::string> bodies;
+    const size_t head_length = engine::HttpServerOptions::kLongestHead - 1;
+    const std::string short_head = RawClient::HeadOf("0", "connect", kLongest, "X-Padding: \r\n");
+    const std::string head = RawClient::HeadOf(
+        "0", "connect", kLongest,
+        "X-Padding: " + std::string(head_length - short_head.size(), 'x') + "\r\n");
+    ASSERT_EQ(head.size(), head_length);
+    std::vector<std::string> requests;
     std::vector<std::unique_ptr<RawClient>> clients;
     for (size_t i = 0; i < kConnections; ++i) {
         const std::string player = engine::ToJson(LobbyPlayer(engine::Format("p{}", i), ""));
-        bodies.push_back(std::string(kLongest - player.size(), ' ') + player);
+        requests.push_back(head + std::string(kLongest - player.size(), ' ') + player);
         clients.push_back(std::make_unique<RawClient>(port));
-        clients.back()->SendHead("0", "connect", kLongest);
     }
     size_t sent = 0;
-    for (size_t at = 0; at < kLongest; at += kPart) {
+    for (size_t at = 0; at < head_length + kLongest; at += kPart) {
         for (size_t i = 0; i < kConnections; ++i) {
-            clients[i]->Send(std::string_view(bodies[i]).substr(at, kPart));
-            sent += std::min(kPart, kLongest - at);
+            const std::string_view part = std::string_view(requests[i]).substr(at, kPart);
+            clients[i]->Send(part);
+            sent += part.size();
         }
     }
-    EXPECT_EQ(sent, kConnections * kLongest);
+    EXPECT_EQ(sent, kConnections * (head_length + kLongest));
     size_t admitted = 0;
     for (const auto& client : clients) {
         const RawClient::Answer answer = client->Read();
@@ -904,13 +917,19 @@ TEST(LobbyProgram, StaysWithinItsMemoryBoundWhileEveryConnectionSendsTheLongestB
     const RawClient::Answer longer =
         RawClient::Ask(port, "", "0", "connect", std::string(kLongest + 1, ' '));
     EXPECT_EQ(longer.status, 413) << "a body longer than any request needs is not read";
+    RawClient longer_head(port);
+    longer_head.Send(RawClient::HeadOf(
+        "0", "connect", 2,
+        "X-Padding: " + std::string(head_length - short_head.size() + 2, 'x') + "\r\n"));
+    EXPECT_EQ(longer_head.Read().status, 400) << "a head longer than any request needs is not read";
 
     const long peak = StatusKiB(lobby.process.Id(), "VmHWM:");
     std::cout << engine::Format("lobby memory: {} KiB at start, peak {} KiB\n", start, peak);
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "The address sanitizer's shadow and quarantine are not the lobby's memory";
 #endif
-    EXPECT_LT(peak - start, 16 * 1024) << "the bound that the lobby's documents state";
+    EXPECT_LT(peak - start, 24 * 1024)
+        << "the bound that the lobby's documents state for the requests being read";
 }
 
 /// Stands for another program that holds a UDP port of every address.
