@@ -11,6 +11,7 @@
 #include "core/save/save_system.h"
 #include "core/scene/scene_nav.h"
 #include "core/the_game.h"
+#include "engine/base/unicode.h"
 #include "engine/scene/scene.h"
 #include "frontend/network/player_name.h"
 #include "frontend/network/server_game.h"
@@ -243,7 +244,8 @@ Refusal TheNetworkThistlewake::CheckApprove(std::uint64_t client_id,
         return Refusal::BadName;
     }
     if (!SaveData::IsLoaded()) return Refusal::NoWorld;
-    const bool has_place = SaveData::Get()->HasPlayerID(username, kMostPlayersInAWorld);
+    const bool has_place =
+        SaveData::Get()->HasPlayerID(engine::ComposedForm(username), kMostPlayersInAWorld);
     return has_place ? Refusal::None : Refusal::Full;
 }
 
