@@ -38,8 +38,9 @@ const PlayerChoiceData* CharacterOf(const SaveData& world) {
 /// How the panel's sentence names a room: by the title that its host gave it, unless that could
 /// pass for more of the sentence, or for another title.
 std::string NameInSentence(const std::string& title) {
-    const bool fits = !title.empty() && engine::WhyNotShownText(title, "", title.npos).empty() &&
-                      engine::WhyNotDrawn(title, "").empty();
+    constexpr std::string_view kWhat = "A title";
+    const bool fits = !title.empty() && engine::WhyNotShownText(title, kWhat, title.npos).empty() &&
+                      engine::WhyNotDrawn(title, kWhat).empty();
     return fits ? title : "this room";
 }
 

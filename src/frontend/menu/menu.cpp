@@ -296,8 +296,9 @@ void Menu::OnToggleLoadMultiplayer(bool isOn) {
 
 void Menu::OnClickCreate() {
     if (is_leaving) return;
-    if (const std::string why = WhyNotTyped(create_user->text); !why.empty())
+    if (const std::string why = WhyNotTyped(create_user->text); !why.empty()) {
         return ShowNotice(why);
+    }
     const std::string user = TidyPlayerName(create_user->text);
     const std::string character_id = create_character->GetSelectedValue();
     const std::string name = MakeSaveName(user, character_id);

@@ -82,8 +82,7 @@ CreatedRoom RoomTable::Create(const CreateRoomRequest& request, const std::strin
     // A blank name passes for nobody's; any other is one creator's while its room is open.
     for (const auto& [id, open] : entries) {
         if (name_key.empty() || open.name_key != name_key || open.source == source) continue;
-        throw ClientError(kForbidden,
-                          engine::Format("A room called {} is open already", open.room.name));
+        throw ClientError(kForbidden, "A room called " + open.room.name + " is open already");
     }
     ++rooms_by_source[source];
     Entry entry{.host_key = engine::SecretToken(), .source = source, .name_key = name_key};
