@@ -92,10 +92,16 @@ void ClientLobby::OnPlayerEnterRoom(const services::RelayPlayer& player) {
         return LogInfo("Player {} is not listed: {}", player.transport_id, why);
     }
     services::RelayTransport& relay = *Network().ServicesRelay();
+    services::Properties properties = relay.RoomInfo().custom_properties;
+    const std::string key = engine::LookAlikeKey(player.name);
+    for (const auto& listed : RoomRoster::Read(properties)) {
+        if (engine::LookAlikeKey(listed->username) != key) continue;
+        return LogInfo("Player {} is not listed: its name looks like {}", player.transport_id,
+                       listed->username);
+    }
     LobbyPlayer entry(engine::ComposedForm(player.name), "");
     entry.client_id = player.transport_id;
     entry.game_id = relay.RoomId();
-    services::Properties properties = relay.RoomInfo().custom_properties;
     properties[RoomRoster::KeyOf(player.transport_id)] = engine::ToJson(entry);
     relay.UpdateRoomProperties(std::move(properties));
 }

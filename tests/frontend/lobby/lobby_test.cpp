@@ -144,7 +144,7 @@ TEST_F(LobbyMenu, AGuestWhoseNameBreaksTheRuleIsNotListedWithTheRoom) {
     };
     // Guests of the relay who never say the game's hello.
     std::deque<test::RelayPeer> guests;
-    for (const char* name : {"Ann\u203E", " Ann", "Rowan"}) {
+    for (const char* name : {"Ann\u203E", " Ann", "Juniper", "Jun\u0456per", "Rowan"}) {
         guests.emplace_back(services.RelayPort(),
                             services::relay::Hello{room.room_id, "", name, name});
     }
@@ -155,7 +155,11 @@ TEST_F(LobbyMenu, AGuestWhoseNameBreaksTheRuleIsNotListedWithTheRoom) {
         },
         "the host to list Rowan");
     for (const test::RelayPeer& guest : guests) EXPECT_TRUE(guest.IsSeated());
-    EXPECT_THAT(roster(), testing::Not(HasSubstr("Ann")));
+    const std::string listed = roster();
+    EXPECT_THAT(listed, testing::Not(HasSubstr("Ann")));
+    EXPECT_THAT(listed, testing::Not(HasSubstr("Jun\u0456per")));
+    EXPECT_NE(listed.find("Juniper"), std::string::npos);
+    EXPECT_EQ(listed.find("Juniper"), listed.rfind("Juniper")) << "the host alone";
     EXPECT_TRUE(host.device.log->Contains("is not listed: A name cannot hold U+203E"));
 }
 
