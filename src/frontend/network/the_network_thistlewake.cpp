@@ -11,7 +11,6 @@
 #include "core/save/save_system.h"
 #include "core/scene/scene_nav.h"
 #include "core/the_game.h"
-#include "engine/base/unicode.h"
 #include "engine/scene/scene.h"
 #include "frontend/network/player_name.h"
 #include "frontend/network/server_game.h"
@@ -244,8 +243,9 @@ Refusal TheNetworkThistlewake::CheckApprove(std::uint64_t client_id,
         return Refusal::BadName;
     }
     if (!SaveData::IsLoaded()) return Refusal::NoWorld;
+    // The name keeps the rule, so tidying it only composes it, as it is kept.
     const bool has_place =
-        SaveData::Get()->HasPlayerID(engine::ComposedForm(username), kMostPlayersInAWorld);
+        SaveData::Get()->HasPlayerID(TidyPlayerName(username), kMostPlayersInAWorld);
     return has_place ? Refusal::None : Refusal::Full;
 }
 
