@@ -395,27 +395,33 @@ TEST_F(MainMenu, AGuestWhoCannotGoWhereTheHostPlaysIsToldWhyAtOnce) {
 TEST_F(MainMenu, HostsOnlyUnderANameThatKeepsTheRule) {
     test::MenuUser user = Open();
     const std::string world = test::WriteWorld("Ann", "wren");
-    const std::string name = " Bea\u200b ";  // the field takes no more than the rule does
-    const auto expect_refused = [&] {
-        EXPECT_TRUE(user.Sees("Notice"));
-        EXPECT_EQ(TheMenu().notice_text->text,
-                  "A name cannot hold invisible or control characters.");
-        EXPECT_FALSE(TheNetwork::Get()->IsActive());
+    // The field takes no more than the rule does. An empty field is left to the world's
+    // character; spaces alone are a blank name.
+    const std::pair<std::string, std::string> refused[] = {
+        {" Bea\u200b ", "A name cannot hold invisible or control characters."},
+        {"   ", "A name cannot be blank."},
+        {"Ann\u203E", "A name cannot hold U+203E, which the game draws as nothing."},
     };
-
     user.Choose("Play");
-    user.TypeInto("Load/Name", name);
-    user.Tap("Load/Start");
-    expect_refused();
-    user.Choose("Load/New");
-    user.TypeInto("Create/Name", name);
-    user.Tap("Create world");
-    expect_refused();
+    for (const auto& [name, reason] : refused) {
+        for (const auto& [field, start] :
+             {std::pair{"Load/Name", "Load/Start"}, std::pair{"Create/Name", "Create world"}}) {
+            if (std::string_view(field) == "Create/Name") user.Choose("Load/New");
+            user.TypeInto(field, name);
+            TheMenu().notice_text->text = "";  // so that each notice is a new one
+            user.Tap(start);
+            EXPECT_TRUE(user.Sees("Notice")) << name;
+            EXPECT_EQ(TheMenu().notice_text->text, reason) << field;
+            EXPECT_FALSE(TheNetwork::Get()->IsActive());
+            if (std::string_view(field) == "Create/Name") {
+                user.Choose("Create/Close");
+                user.Choose("Play");
+            }
+        }
+    }
     EXPECT_THAT(Saves(), ElementsAre(world));
     EXPECT_THAT(test::LayoutFaults(), IsEmpty());
 
-    user.Choose("Create/Close");
-    user.Choose("Play");
     user.TypeInto("Load/Name", " Bea ");
     user.Tap("Load/Start");
     user.WaitForWorld();

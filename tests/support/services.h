@@ -29,6 +29,7 @@ public:
 
     const std::string& Url() const { return url; }
     services::RoomTable& Rooms() { return host->Rooms(); }
+    uint16_t RelayPort() const { return host->RelayPort(); }
     std::string DatabaseFile() const { return folder / "cloud.sqlite"; }
 
 private:

@@ -71,10 +71,11 @@ std::string HomeCharacter() {
     return PlayerChoiceData::Get(id) ? id : "";
 }
 
-/// Why a player cannot go by a name typed into a field, or empty when they can. A blank one is
-/// left to what follows: a host then names the world after its character, and a guest is asked.
-std::string WhyNotTyped(const std::string& user) {
-    return user.empty() ? "" : WhyNotAPlayerName(user);
+/// Why a player cannot go by the name typed into a field, or empty when they can. An empty field
+/// is left to what follows: a host then names the world after its character, and a guest is
+/// asked. A field of spaces alone is a blank name.
+std::string WhyNotTyped(const std::string& typed) {
+    return typed.empty() ? "" : WhyNotAPlayerName(TidyPlayerName(typed));
 }
 
 /// For a guest whose game has ended.
@@ -339,8 +340,10 @@ void Menu::OnToggleLoadMultiplayer(bool isOn) {
 
 void Menu::OnClickCreate() {
     if (is_leaving) return;
+    if (const std::string why = WhyNotTyped(create_user->text); !why.empty()) {
+        return ShowNotice(why);
+    }
     const std::string user = TidyPlayerName(create_user->text);
-    if (const std::string why = WhyNotTyped(user); !why.empty()) return ShowNotice(why);
     const std::string character_id = create_character->GetSelectedValue();
     const std::string name = MakeSaveName(user, character_id);
     // The name is never blank nor too long, so only its signs can be at fault.
@@ -364,8 +367,8 @@ void Menu::OnClickLoad() {
     const std::string name = load_character->GetSelectedTitle();
     if (is_leaving || !HasAnyWorld() || character_id.empty()) return;
     if (!SaveSystem::IsValidFilename(name)) return;
+    if (const std::string why = WhyNotTyped(load_user->text); !why.empty()) return ShowNotice(why);
     const std::string user = TidyPlayerName(load_user->text);
-    if (const std::string why = WhyNotTyped(user); !why.empty()) return ShowNotice(why);
     Remember(user, character_id);
     StartRoutine(Host(user, character_id, name, [name] { return TheGame::Load(name); }));
 }
@@ -376,7 +379,7 @@ void Menu::OnClickJoin() {
     const std::string user = TidyPlayerName(join_user->text);
     Remember(user, character_id);
     // Asked before the room is looked for, since the host would refuse such a name anyway.
-    if (const std::string why = WhyNotTyped(user); !why.empty()) {
+    if (const std::string why = WhyNotTyped(join_user->text); !why.empty()) {
         return ShowNotice("Could not join. " + why);
     }
     StartRoutine(JoinRoom(user, character_id, join_host->text));

@@ -249,7 +249,9 @@ Refusal TheNetworkThistlewake::CheckApprove(std::uint64_t client_id,
         return Refusal::BadName;
     }
     if (!SaveData::IsLoaded()) return Refusal::NoWorld;
-    const bool has_place = SaveData::Get()->HasPlayerID(username, kMostPlayersInAWorld);
+    // The name keeps the rule, so tidying it only composes it, as it is kept.
+    const bool has_place =
+        SaveData::Get()->HasPlayerID(TidyPlayerName(username), kMostPlayersInAWorld);
     return has_place ? Refusal::None : Refusal::Full;
 }
 

@@ -337,6 +337,10 @@ TEST(GameRules, ANameThatBreaksTheRuleOrIsInPlayIsRefusedWithItsReason) {
     };
     const Case cases[] = {
         {"guest1\u200b", Refusal::BadName, "A name cannot hold invisible or control characters."},
+        {"Ann\u203E", Refusal::BadName,
+         "A name cannot hold U+203E, which the game draws as nothing."},
+        {"\u2164\u2164", Refusal::BadName,
+         "A name cannot hold U+2164, which the game draws as nothing."},
         {" Ann ", Refusal::BadName, "A name cannot begin or end with a space."},
         {std::string(25, 'a'), Refusal::BadName, "A name can be at most 24 characters long."},
         {std::string(10'000, 'a'), Refusal::Oversized, "A name can be at most 24 characters long."},
@@ -360,6 +364,40 @@ TEST(GameRules, ANameThatBreaksTheRuleOrIsInPlayIsRefusedWithItsReason) {
     }
     EXPECT_TRUE(host.log->Contains("Refused a hello of")) << "the one over the host's limit";
     host([] { EXPECT_EQ(TheNetwork::Get()->CountClients(), 2); });
+}
+
+TEST(GameRules, ANameThatLooksLikeOneInPlayIsRefusedAsInPlay) {
+    using Tarnwire::Refusal;
+    // Alike by Unicode's data: the first of each pair is in play when the second asks.
+    const std::pair<std::string, std::string> pairs[] = {
+        {"Zoë", "Zoe\u0308"},   // one character, and a letter with a combining mark
+        {"Ann", "\u0410nn"},    // a Cyrillic capital A
+        {"Kim", "\u039Aim"},    // a Greek capital kappa
+        {"Vern", "Vem"},        // r and n side by side
+        {"Ivy", "lvy"},         // a capital I and a small l
+        {"Ada", "Ad\u0430"},    // a Cyrillic small a
+        {"host", "h\u043Est"},  // the host itself, with a Cyrillic small o
+    };
+    test::Game game;
+    test::Device& host = game.Host();
+    const auto join = [&](const std::string& name) {
+        test::Device& guest = game.Add();
+        game.StartJoining(guest, name);
+        game.RunUntil([] { return TheNetwork::Get()->IsReady() || !TheNetwork::Get()->IsActive(); },
+                      10);
+        return TheNetwork::Get()->TurnedAwayFor();
+    };
+    for (const auto& [first, second] : pairs) {
+        if (first != "host") {
+            EXPECT_EQ(join(first), Refusal::None) << first;
+        }
+        EXPECT_EQ(join(second), Refusal::NameInPlay) << second;
+    }
+    EXPECT_EQ(join("Annie"), Refusal::None) << "a name that only begins alike";
+    host([] {
+        EXPECT_EQ(TheNetwork::Get()->GetClient("Zoë")->username, "Zoë");
+        EXPECT_EQ(TheNetwork::Get()->CountClients(), 8);
+    });
 }
 
 TEST(GameRules, AFullWorldKnowsItsGuestsInWhateverOrderTheyReturn) {
