@@ -38,6 +38,9 @@ int main(int argc, char** argv) {
             {"-url=ADDRESS", "where players reach the dedicated servers (127.0.0.1)"},
             {"-game-ports=MIN-MAX", "the UDP ports of the dedicated servers (7700-7799)"},
             {"-most-clients=N", "how many clients the lobby knows at once (1000)"},
+            {"-clients-per-address=N", "how many of those clients may come from one address (32)"},
+            {"-seats-per-address=N",
+             "how many seats one address may take in a game created from another (4)"},
             {"-games-per-address=N", "how many games one address may have open at once (2)"},
             {"-debug", "log what the dedicated servers print"},
         }};

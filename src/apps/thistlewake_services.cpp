@@ -27,6 +27,9 @@ int Serve(engine::Runtime& runtime, const engine::CommandLine& command_line) {
     constexpr size_t kMiB = 1024 * 1024;
     options.relay_backlog_limit =
         kMiB * count("relay-backlog", 64, 64 * 1024, options.relay_backlog_limit / kMiB);
+    options.cloud_limits.devices_per_address = static_cast<int>(
+        count("devices-per-address", 1, 1'000'000, options.cloud_limits.devices_per_address));
+    options.cloud_limits.stored_bytes = kMiB * count("cloud-store", 1, SIZE_MAX / kMiB, 0);
 
     const services::ServiceHost host(options);
     engine::LogInfo("Cloud saves are kept in {}", options.database);
@@ -53,6 +56,10 @@ int main(int argc, char** argv) {
             {"-rooms-per-address=N", "how many rooms one address may have open at once (16)"},
             {"-relay-backlog=MIB",
              "the MiB that the relay may hold for all players together (256, 64 or more)"},
+            {"-devices-per-address=N",
+             "how many new devices one address may sign in within a day (20)"},
+            {"-cloud-store=MIB",
+             "the MiB that all cloud saves together may take (half of the disk they are on)"},
         }};
     return engine::RunProgram(info, argc, argv, Serve);
 }

@@ -94,6 +94,7 @@ public:
     // The server's table of clients; a host is in its own
 
     const ClientData* GetClient(uint64_t client_id) const;
+    /// The client whose name looks like `user` (`engine::LookAlikeKey`).
     const ClientData* GetClient(const std::string& user) const;
     bool HasClient(uint64_t client_id) const { return client_list.contains(client_id); }
     ClientState GetClientState(uint64_t client_id) const;

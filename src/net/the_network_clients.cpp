@@ -1,3 +1,4 @@
+#include "engine/base/unicode.h"
 #include "net/message_names.h"
 #include "net/objects/s_network_object.h"
 #include "net/record_encoding.h"
@@ -12,8 +13,9 @@ const ClientData* TheNetwork::GetClient(uint64_t client_id) const {
 }
 
 const ClientData* TheNetwork::GetClient(const std::string& user) const {
+    const std::string key = engine::LookAlikeKey(user);
     for (const auto& [client_id, client] : client_list) {
-        if (client.username == user) return &client;
+        if (engine::LookAlikeKey(client.username) == key) return &client;
     }
     return nullptr;
 }
@@ -58,14 +60,16 @@ uint32_t TheNetwork::ApprovalCheck(uint64_t client_id, std::span<const uint8_t> 
 }
 
 Refusal TheNetwork::ApproveClient(uint64_t client_id, const ConnectionData& request) {
-    const std::string& user = request.username;
-    engine::LogInfo("[{}][TheNetwork][ApproveClient]: ApproveClient", user);
+    engine::LogInfo("[{}][TheNetwork][ApproveClient]: ApproveClient", request.username);
     if (client_id == kServerId) return Refusal::None;
-    if (user.empty()) return Refusal::BadName;
-    if (const Refusal rule = checkApproval.Ask(client_id, user).value_or(Refusal::None);
+    if (request.username.empty()) return Refusal::BadName;
+    // The rules judge the name as it came, so that malformed UTF-8 is refused before it is
+    // composed into something else; it is kept composed.
+    if (const Refusal rule = checkApproval.Ask(client_id, request.username).value_or(Refusal::None);
         rule != Refusal::None) {
         return rule;
     }
+    const std::string user = engine::ComposedForm(request.username);
     if (GetClient(user)) return Refusal::NameInPlay;
     if (world_waiting) return Refusal::Busy;
     client_list.erase(client_id);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/text.h"
+#include "engine/os/address_share.h"
 #include "engine/os/http_server.h"
 
 namespace services {
@@ -86,7 +87,11 @@ void ServiceApi::AddCloudSave() {
     routes.Add(kSignInPath, [this](const HttpRequest& request) {
         const std::optional<Credentials> credentials = CredentialsOf(request);
         Demand(credentials.has_value(), kUnauthorized, "Signing in takes an id and a key");
-        cloud.SignIn(*credentials, ReadRequest<SignInRequest>(request.body).persona);
+        // Loopback, unless a proxy there names whom it carries, is everyone on this machine.
+        const bool shared =
+            engine::IsLoopback(request.remote_address) && !request.headers.Find("X-Forwarded-For");
+        cloud.SignIn(*credentials, ReadRequest<SignInRequest>(request.body).persona,
+                     shared ? "" : request.Source());
         return "";
     });
     routes.Add(cloud_paths::kList, [this](const HttpRequest& request) {

@@ -9,14 +9,15 @@ namespace services {
 ServiceLine::ServiceLine(std::string authorization)
     : url(ServiceUrl()), authorization(std::move(authorization)) {}
 
-std::string ServiceLine::Post(std::string_view path, std::string body, double seconds) const {
+std::string ServiceLine::Post(std::string_view path, std::string body) const {
     constexpr size_t kLongestReason = 200;  // a proxy may answer with a whole page
     if (url.empty()) throw engine::HttpError("No address is set for the online services");
 
     engine::HttpRequest request{"POST", url + std::string(path), {}, std::move(body)};
     request.headers.Add("Content-Type", "application/octet-stream");
     if (!authorization.empty()) request.headers.Add("Authorization", authorization);
-    engine::HttpResponse response = engine::SendHttp(request, seconds);
+    engine::HttpResponse response =
+        engine::SendHttp(request, kLongestCallSeconds, kPatienceSeconds);
     if (response.IsSuccess()) return std::move(response.body);
 
     const std::string reason = engine::Format(

@@ -15,14 +15,18 @@ namespace services {
 /// Made on the main thread, used on a worker.
 class ServiceLine {
 public:
-    static constexpr double kUsualSeconds = 5;
-    static constexpr double kTransferSeconds = 200;
+    /// How long any call waits for the services to say something: to take the connection, to
+    /// take more of the request, or to go on with the answer. Services that stay silent longer
+    /// are given up, whatever the call.
+    static constexpr double kPatienceSeconds = 10;
+    /// The whole of a call that moves the largest save over a slow link.
+    static constexpr double kLongestCallSeconds = 200;
 
     /// To this device's `ServiceUrl`.
     explicit ServiceLine(std::string authorization = "");
 
     /// Blocks, and gives the answer's body. Throws ClientError, ServerError or engine::HttpError.
-    std::string Post(std::string_view path, std::string body, double seconds = kUsualSeconds) const;
+    std::string Post(std::string_view path, std::string body) const;
 
     template <class Reply, class Request>
     Reply Call(std::string_view path, const Request& request) const {

@@ -4,7 +4,7 @@ namespace services {
 
 ServiceHost::ServiceHost(const ServiceHostOptions& options)
     : rooms(options.rooms_per_address),
-      cloud(options.database),
+      cloud(options.database, options.cloud_limits),
       relay(rooms, options.relay_address, options.relay_port, options.relay_backlog_limit) {
     rooms.SetRelay(options.public_relay_host, relay.Port());
     http.emplace(

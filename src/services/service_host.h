@@ -24,6 +24,8 @@ struct ServiceHostOptions {
     size_t rooms_per_address = RoomTable::kUsualRoomsPerSource;
     /// What may wait in the relay for all its peers together, in bytes.
     size_t relay_backlog_limit = RelayServer::kUsualBacklogLimit;
+    /// New devices for each address, and the room of all cloud saves together.
+    CloudStoreLimits cloud_limits;
 };
 
 /// Rooms, relay and cloud save, served on threads of their own for as long as this lives.

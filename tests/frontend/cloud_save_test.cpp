@@ -390,6 +390,38 @@ TEST_F(CloudSync, ASaveSaysWhenItsOnlineCopyMustWait) {
     }
 }
 
+// Services that were stopped at the menu's start, or only at the save, come back while the game
+// runs: the save's copy arrives without another save.
+TEST_F(CloudSync, ASaveThatTheServicesMissedIsCopiedOnceTheyAnswer) {
+    for (const bool away_at_start : {true, false}) {
+        SCOPED_TRACE(away_at_start);
+        if (away_at_start) services.Stop();
+        test::MenuUser user = Restart();
+        user.CreateWorld(away_at_start ? "Ann" : "Hal");
+        const std::string name = SaveData::Get()->filename;
+        test::Player(game, device).Give("axe");
+        services.Stop();
+        user.Tap("PauseButton");
+        game.Run(0.5);
+        user.Tap("Pause/Save");
+        ASSERT_TRUE(game.RunInRealTimeUntil(
+            [&] { return user.Sees("Saved on this machine. Online\nwhen the services answer."); }));
+
+        services.Start();
+        const CloudSaveComponent& cloud = *CloudSaveComponent::Get();
+        ASSERT_TRUE(game.RunInRealTimeUntil(
+            [&] { return cloud.OnlineCopyOf(name) == CloudSaveComponent::OnlineCopy::Made; }, 300));
+        const auto items = test::Await(game, services::CloudClient::ListAll({kNamespace}));
+        const auto item = std::ranges::find(items, name, &services::SaveItem::name);
+        ASSERT_NE(item, items.end());
+        EXPECT_EQ(CloudSaveComponent::VersionOf(*item), SaveSystem::GetLocalSaveVersionCode(name));
+        EXPECT_EQ(test::Await(game, services::CloudClient::Download(item->save_id)),
+                  engine::ReadFile(device.DataFolder() + "/" + name + ".world"));
+        user.Tap("Pause/Quit");
+        user.WaitForMenu();
+    }
+}
+
 TEST_F(CloudSave, AServiceThatDoesNotAnswerDoesNotHoldTheMenu) {
     test::TempFolder home;
     test::Program service("thistlewake-services", {"-port=0", "-relay-port=0"}, home);

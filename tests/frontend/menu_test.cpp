@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/data/item_data.h"
 #include "core/save/save_data.h"
@@ -20,6 +21,8 @@
 #include "support/menu.h"
 #include "support/player.h"
 #include "support/services.h"
+#include "ui/panels/modal_panels.h"
+#include "ui/toolkit/black_panel.h"
 #include "ui/toolkit/option_selector.h"
 #include "world/equipment/equip_item.h"
 
@@ -267,6 +270,7 @@ TEST_F(MainMenu, JoinsTheServerOfTheCommandLineOnce) {
         game.Run(3);
     }
     EXPECT_TRUE(user.Sees("Play"));
+    EXPECT_FALSE(user.Sees("Notice")) << "the guest left of its own will";
     EXPECT_FALSE(TheNetwork::Get()->IsActive());
 
     test::MenuUser lost = Open({"-join=" + address + ":7701"});
@@ -306,30 +310,118 @@ TEST_F(MainMenu, TellsAGuestWhomTheHostTurnedAwayWhy) {
     EXPECT_FALSE(TheNetwork::Get()->IsActive());
 }
 
+// A guest follows its host's scenes, until the host ends the game or goes where the guest cannot
+// follow. Then the guest hangs up, is told why, and is back among its own worlds.
+TEST(GuestsWay, AGuestWhoseGameEndsUnderItIsBackInTheMenuAndToldWhy) {
+    struct Case {
+        const char* what;
+        std::function<void(test::Game& game, test::Device& host)> end;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a place that the guest lacks",
+         [](test::Game&, test::Device& host) {
+             host.WriteAsset("scenes/Atlantis", R"({"extends": "scenes/Blank"})");
+             host([] { TheNetwork::Get()->LoadScene("Atlantis"); });
+         },
+         "The host went on to Atlantis, which this game does not have."},
+        {"the menu",
+         [](test::Game&, test::Device& host) {
+             host([] { TheNetwork::Get()->LoadScene("Menu1"); });
+         },
+         "The host has ended the game."},
+        {"the host quits",
+         [](test::Game& game, test::Device& host) {
+             test::User user(game, host);
+             for (const char* step : {"PauseButton", "Pause/Quit"}) {
+                 user.Tap(step);
+                 game.Run(0.5);
+             }
+         },
+         "The host has ended the game, or the connection to the host was lost."},
+    };
+    for (const Case& c : cases) {
+        test::Game game;
+        test::StartWorldsIn(game, "Blank");
+        test::Device& host = game.Host();
+        test::Device& guest = game.Add({"-join=" + game.AddressOf(host) + ":7700", "-name=Bea"});
+        guest.log->AllowErrors("There is no scene \"Atlantis\"");
+        const std::string home = test::WriteWorld("Bea", "sage");
+        SaveData::SetLastSave(home);
+        ASSERT_TRUE(engine::Scene::Current().LoadNow("Menu1"));
+        ASSERT_TRUE(game.RunUntil([] { return PlayerCharacter::CountAll() == 2; })) << c.what;
+
+        c.end(game, host);
+        test::User user(game, guest);
+        ASSERT_TRUE(game.RunUntil([&] { return user.Sees("Disconnected/Quit"); })) << c.what;
+        EXPECT_FALSE(TheNetwork::Get()->IsActive()) << c.what;
+        EXPECT_EQ(DisconnectPanel::Get()->message->text, c.why);
+        EXPECT_THAT(test::LayoutFaults(), IsEmpty()) << c.what;
+        user.Tap("Disconnected/Quit");
+        ASSERT_TRUE(game.RunUntil([] {
+            return engine::Scene::Current().Find<Menu>() && BlackPanel::Get()->IsFullyHidden();
+        })) << c.what;
+        EXPECT_TRUE(user.Sees("Notice")) << c.what;
+        EXPECT_EQ(
+            TheMenu().notice_text->text,
+            std::string(c.why) + "\nYour own worlds are still here: choose Play to play one.");
+
+        for (const char* step : {"Play", "Continue"}) {
+            user.Tap(step);
+            game.Run(0.3);
+        }
+        ASSERT_TRUE(game.RunUntil([] { return PlayerCharacter::GetSelf(); })) << c.what;
+        EXPECT_EQ(SaveData::Get()->filename, home) << c.what;
+    }
+}
+
+TEST_F(MainMenu, AGuestWhoCannotGoWhereTheHostPlaysIsToldWhyAtOnce) {
+    test::Device& host = game.Host();
+    host.WriteAsset("scenes/Atlantis", R"({"extends": "scenes/Blank"})");
+    host([] { TheNetwork::Get()->LoadScene("Atlantis"); });
+    game.Run(1);
+    test::Device& guest = game.Add({"-join=" + game.AddressOf(host) + ":7700", "-name=Bea"});
+    guest.log->AllowErrors("There is no scene \"Atlantis\"");
+    test::WriteWorld("Bea", "sage");
+    ASSERT_TRUE(engine::Scene::Current().LoadNow("Menu1"));
+    test::User user(game, guest);
+    ASSERT_TRUE(game.RunUntil([&] { return user.Sees("Notice"); }));
+    EXPECT_EQ(TheMenu().notice_text->text,
+              "The host went on to Atlantis, which this game does not have.\nYour own worlds are "
+              "still here: choose Play to play one.");
+    EXPECT_FALSE(TheNetwork::Get()->IsActive());
+}
+
 TEST_F(MainMenu, HostsOnlyUnderANameThatKeepsTheRule) {
     test::MenuUser user = Open();
     const std::string world = test::WriteWorld("Ann", "wren");
-    const std::string name = " Bea\u200b ";  // the field takes no more than the rule does
-    const auto expect_refused = [&] {
-        EXPECT_TRUE(user.Sees("Notice"));
-        EXPECT_EQ(TheMenu().notice_text->text,
-                  "A name cannot hold invisible or control characters.");
-        EXPECT_FALSE(TheNetwork::Get()->IsActive());
+    // The field takes no more than the rule does. An empty field is left to the world's
+    // character; spaces alone are a blank name.
+    const std::pair<std::string, std::string> refused[] = {
+        {" Bea\u200b ", "A name cannot hold invisible or control characters."},
+        {"   ", "A name cannot be blank."},
+        {"Ann\u203E", "A name cannot hold U+203E, which the game draws as nothing."},
     };
-
     user.Choose("Play");
-    user.TypeInto("Load/Name", name);
-    user.Tap("Load/Start");
-    expect_refused();
-    user.Choose("Load/New");
-    user.TypeInto("Create/Name", name);
-    user.Tap("Create world");
-    expect_refused();
+    for (const auto& [name, reason] : refused) {
+        for (const auto& [field, start] :
+             {std::pair{"Load/Name", "Load/Start"}, std::pair{"Create/Name", "Create world"}}) {
+            if (std::string_view(field) == "Create/Name") user.Choose("Load/New");
+            user.TypeInto(field, name);
+            TheMenu().notice_text->text = "";  // so that each notice is a new one
+            user.Tap(start);
+            EXPECT_TRUE(user.Sees("Notice")) << name;
+            EXPECT_EQ(TheMenu().notice_text->text, reason) << field;
+            EXPECT_FALSE(TheNetwork::Get()->IsActive());
+            if (std::string_view(field) == "Create/Name") {
+                user.Choose("Create/Close");
+                user.Choose("Play");
+            }
+        }
+    }
     EXPECT_THAT(Saves(), ElementsAre(world));
     EXPECT_THAT(test::LayoutFaults(), IsEmpty());
 
-    user.Choose("Create/Close");
-    user.Choose("Play");
     user.TypeInto("Load/Name", " Bea ");
     user.Tap("Load/Start");
     user.WaitForWorld();

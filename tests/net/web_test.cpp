@@ -1,6 +1,7 @@
 #include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "net/web/web_client.h"
 #include "net/web/web_server.h"
 #include "support/open_files.h"
+#include "support/own_network.h"
 #include "support/services.h"
 
 namespace Tarnwire {
@@ -95,6 +97,11 @@ TEST(Http, BodiesAreBoundedHoweverTheyComeAndNonsenseIsRefused) {
         {"Content-Length : 3\r\n\r\nxxx", "HTTP/1.1 400"},
         {"Transfer-Encoding\t: chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 400"},
         {"No colon\r\n" + plain(3), "HTTP/1.1 400"},
+        // A header's name is a token.
+        {"X\x01Note: a\r\n" + plain(3), "HTTP/1.1 400"},
+        {"X-N\xc3\xb6te: a\r\n" + plain(3), "HTTP/1.1 400"},
+        {"(Note): a\r\n" + plain(3), "HTTP/1.1 400"},
+        {"X-Note's~|#!: a\r\n" + plain(3), "got 3"},
         {"X-Note:\r\nX-Other:  a : b \r\n" + plain(3), "got 3"},
         {"Endless: " + std::string(100'000, 'x'), "HTTP/1.1 400"},
     };
@@ -154,7 +161,7 @@ void SendMore(const engine::Descriptor& socket, std::string_view bytes) {
 
 /// Waits, within reason, for something that another thread does.
 bool Eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 6000 && !done(); ++i) std::this_thread::sleep_for(10ms);
     return done();
 }
 
@@ -285,45 +292,155 @@ TEST(Http, ABodyWriterSendsItsPartsWholeAndStopsWhenTheClientLeaves) {
     EXPECT_LT(sent_to_leaver, uint64_t{1} << 30);
 }
 
-TEST(Http, AnUploadIsAnsweredWhileAStrangerFloodsWithEmptyConnections) {
-    StreamedUpload upload(65 << 20);
+/// How many of `sockets` have something to read, or have been closed by the server.
+size_t CountReadable(const std::vector<engine::Descriptor>& sockets) {
+    return std::ranges::count_if(sockets, [](const engine::Descriptor& socket) {
+        pollfd readable{socket.Get(), POLLIN, 0};
+        return poll(&readable, 1, 0) > 0;
+    });
+}
+
+/// Strangers on three threads of their own, who open connections from this machine as fast as
+/// they can, each of which sends `request` and is held until a thousand more have been opened.
+class Flood {
+public:
+    Flood(uint16_t port, std::string request) {
+        // Each holds its share of what this process may open, beside the server's own 256 and more.
+        const size_t held_by_each = std::min<size_t>(1000, test::OpenFilesToSpare(512) / 3);
+        for (int i = 0; i < 3; ++i) {
+            strangers.emplace_back(
+                [this, port, request, held_by_each](const std::stop_token& stop) {
+                    std::deque<engine::Descriptor> held;
+                    const sockaddr_in address{AF_INET, htons(port), {htonl(INADDR_LOOPBACK)}};
+                    while (!stop.stop_requested()) {
+                        engine::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+                        if (connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address),
+                                    sizeof address) != 0) {
+                            continue;
+                        }
+                        send(socket.Get(), request.data(), request.size(), MSG_NOSIGNAL);
+                        held.push_back(std::move(socket));
+                        if (held.size() > held_by_each) held.pop_front();
+                        ++opened;
+                    }
+                });
+        }
+    }
+
+    /// Waits until the strangers have opened `count` more than they have now.
+    bool OpenMore(int count) const {
+        const int before = opened;
+        return Eventually([&] { return opened >= before + count; });
+    }
+
+private:
     std::atomic<int> opened = 0;
     std::vector<std::jthread> strangers;
-    constexpr int kStrangers = 3;
-    // Each holds its share of what this process may open, beside the server's own 256 and more.
-    const size_t held_by_each = std::min<size_t>(1000, test::OpenFilesToSpare(512) / kStrangers);
-    for (int i = 0; i < kStrangers; ++i) {
-        strangers.emplace_back([&](const std::stop_token& stop) {
-            std::deque<engine::Descriptor> held;
-            const sockaddr_in address{
-                AF_INET, htons(upload.server.Port()), {htonl(INADDR_LOOPBACK)}};
-            while (!stop.stop_requested()) {
-                engine::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-                if (connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address),
-                            sizeof address) != 0) {
-                    continue;
-                }
-                held.push_back(std::move(socket));
-                if (held.size() > held_by_each) held.pop_front();
-                ++opened;
-            }
-        });
-    }
-    ASSERT_TRUE(Eventually([&] { return opened > 3000; }));  // the server is full, and churning
+};
 
-    const std::string url = engine::Format("http://127.0.0.1:{}/stream", upload.server.Port());
-    const int opened_before = opened;
-    const engine::HttpResponse answer =
-        engine::SendHttp({.method = "POST", .target = url, .body = Pattern(64 << 20)}, 120);
-    const int opened_meanwhile = opened - opened_before;
-    // A small upload is as safe while its handler takes its time.
-    const engine::HttpResponse small =
-        engine::SendHttp({.method = "POST", .target = url + "?pause", .body = Pattern(1000)}, 60);
-    strangers.clear();
-    EXPECT_EQ(answer.status, 200);
-    EXPECT_THAT(answer.body, StartsWith("67108864 bytes intact"));
-    EXPECT_THAT(small.body, StartsWith("1000 bytes intact"));
-    EXPECT_GT(opened_meanwhile, 256) << "the flood stopped before the upload had taken its time";
+TEST(Http, AnUploadIsAnsweredWhileStrangersFloodWithEmptyConnectionsOrQuickRequests) {
+    const std::string body = Pattern(64 << 20);
+    const std::string_view first_half = std::string_view(body).substr(0, 32 << 20);
+    // Quick requests are answered at once, and then linger until the client hangs up.
+    for (const std::string flooding : {"", "GET /held HTTP/1.1\r\n\r\n"}) {
+        StreamedUpload upload(65 << 20);
+        const Flood flood(upload.server.Port(), flooding);
+        ASSERT_TRUE(flood.OpenMore(3000)) << "the server is full, and churning";
+
+        const engine::Descriptor socket =
+            Dial(upload.server.Port(),
+                 engine::Format("POST /stream HTTP/1.1\r\nContent-Length: {}\r\n\r\n{}",
+                                body.size(), first_half));
+        // Halfway, the upload waits for the flood to have taken every place a few times over.
+        ASSERT_TRUE(flood.OpenMore(1000));
+        SendMore(socket, std::string_view(body).substr(first_half.size()));
+        EXPECT_THAT(ReadToEnd(socket), HasSubstr("67108864 bytes intact")) << flooding;
+
+        // A small upload is as safe while its handler takes its time, and so is a quick request.
+        const std::string small = Pattern(1000);
+        EXPECT_THAT(
+            ReadToEnd(Dial(upload.server.Port(), engine::Format("POST /stream?pause HTTP/1.1\r\n"
+                                                                "Content-Length: 1000\r\n\r\n{}",
+                                                                small))),
+            HasSubstr("1000 bytes intact"))
+            << flooding;
+        EXPECT_THAT(ReadToEnd(Dial(upload.server.Port(), "GET /held HTTP/1.1\r\n\r\n")),
+                    HasSubstr("whole true"))
+            << flooding;
+    }
+}
+
+TEST(Http, ClientsThatDoNotTakeTheirAnswersGiveTheirPlacesToANewcomer) {
+    const engine::HttpServer server(
+        {.address = "127.0.0.1", .patience = 600}, [](const engine::HttpRequest& in) {
+            if (in.target != "/large") return AnswerWithSize(in);
+            engine::HttpResponse out{200};
+            out.body_length = 64 << 20;
+            out.body_writer = [](const engine::HttpResponse::PartSender& send) {
+                const std::string part(1 << 20, 'x');
+                while (send(part)) {
+                }
+            };
+            return out;
+        });
+    std::vector<engine::Descriptor> readers;
+    for (int i = 0; i < 256; ++i) {
+        engine::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        const int small = 4096;  // so that what waits for them here is soon behind the rate
+        setsockopt(socket.Get(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        const sockaddr_in address{AF_INET, htons(server.Port()), {htonl(INADDR_LOOPBACK)}};
+        ASSERT_EQ(
+            connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        SendMore(socket, "GET /large HTTP/1.1\r\n\r\n");
+        readers.push_back(std::move(socket));
+    }
+    // Every place is taken by an answer on its way, which nobody reads.
+    ASSERT_TRUE(Eventually([&] { return CountReadable(readers) == 256; }));
+    EXPECT_TRUE(Eventually([&] {
+        return ReadToEnd(Dial(server.Port(), "GET /x HTTP/1.1\r\n\r\n")).find("got 0") !=
+               std::string::npos;
+    }));
+}
+
+TEST(Http, EightAddressesOfOneSlash64HoldOneShareAndADeviceElsewhereIsAnswered) {
+    std::vector<std::string> addresses = test::AddressesOfOneSlash64(8);
+    const std::string device = "2001:db8:65::1";
+    addresses.push_back(device);
+    if (const std::string why = test::InOwnNetwork(addresses); !why.empty()) GTEST_SKIP() << why;
+
+    const engine::HttpServer server({.address = "::",
+                                     .body_limit = [](auto&) { return 64 << 20; },
+                                     .streams_body = [](auto& in) { return in.method == "POST"; },
+                                     .patience = 600},
+                                    [](const engine::HttpRequest& in) {
+                                        char part[64 * 1024];
+                                        while (in.body_reader && in.body_reader->Read(part) > 0) {
+                                        }
+                                        return engine::HttpResponse{200, "got it"};
+                                    });
+    const auto dial_from = [&](const std::string& address, std::string_view bytes) {
+        engine::Descriptor socket = test::SocketFrom(address, SOCK_STREAM);
+        sockaddr_in6 to{.sin6_family = AF_INET6, .sin6_port = htons(server.Port())};
+        inet_pton(AF_INET6, "::1", &to.sin6_addr);
+        EXPECT_EQ(connect(socket.Get(), reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        send(socket.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        return socket;
+    };
+
+    // Each upload has sent what keeps it within the slowest rate for a minute, and goes on.
+    const std::string upload =
+        engine::Format("POST /store HTTP/1.1\r\nContent-Length: {}\r\n\r\n{}", 64 << 20,
+                       std::string(1 << 20, 'x'));
+    std::vector<engine::Descriptor> uploads;
+    for (int i = 0; i < 32; ++i) {
+        for (int of = 0; of < 8; ++of) uploads.push_back(dial_from(addresses[of], upload));
+    }
+    // The server sends nothing to an upload that it holds, and closes one that it does not.
+    EXPECT_TRUE(Eventually([&] { return CountReadable(uploads) >= 256 - 32; }));
+    EXPECT_EQ(CountReadable(uploads), 256 - 32) << "an upload within its share was dropped";
+
+    const engine::Descriptor asking = dial_from(device, "GET / HTTP/1.1\r\n\r\n");
+    EXPECT_THAT(ReadToEnd(asking), HasSubstr("got it"));
 }
 
 TEST(Http, EachAddressHasAShareAndLosesItsOwnSilentConnectionsFirst) {

@@ -11,7 +11,9 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -21,9 +23,12 @@
 #include "engine/os/secrets.h"
 #include "services/account.h"
 #include "services/cloud/cloud_client.h"
+#include "services/cloud/cloud_store.h"
+#include "services/cloud/database.h"
 #include "services/service_settings.h"
 #include "support/open_files.h"
 #include "support/own_mounts.h"
+#include "support/own_network.h"
 #include "support/services.h"
 
 namespace services {
@@ -151,10 +156,17 @@ TEST(CloudFiles, ArePrivateFromTheStartAndAnOpenOneIsTightened) {
     umask(usual_mask);
     test::CloudAccount account(program->PortAfter("HTTP port "));
     const std::string saved = account.Upload("home", kMiB, 1).body;
+    const std::vector<std::string> folders = {home / "thistlewake",
+                                              home / "thistlewake/cloud-saves"};
     for (const std::string& file : files) EXPECT_EQ(ModeOf(file), 0600u) << file;
+    for (const std::string& folder : folders) EXPECT_EQ(ModeOf(folder), 0700u) << folder;
+    const std::vector<std::string> saves = engine::ListFiles(folders[1]);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(ModeOf(folders[1] + "/" + saves[0]), 0600u);
 
     program->process.Kill();  // which leaves the log and its index behind
     for (const std::string& file : files) chmod(file.c_str(), 0644);
+    for (const std::string& folder : folders) chmod(folder.c_str(), 0755);
     program.emplace("thistlewake-services", kLoopback, home);
     account.port = program->PortAfter("HTTP port ");
     for (const std::string& file : files) {
@@ -162,24 +174,138 @@ TEST(CloudFiles, ArePrivateFromTheStartAndAnOpenOneIsTightened) {
         EXPECT_TRUE(program->HasLogged(
             file + " was open to other users of this machine, and is now private"));
     }
+    for (const std::string& folder : folders) EXPECT_EQ(ModeOf(folder), 0700u) << folder;
     const auto item = engine::FromJson<SaveItem>(saved).value();
     EXPECT_TRUE(account.Holds(item.save_id, kMiB, 1));
+}
+
+// The program is killed at moments spread over a replacement: as it arrives, while it is named
+// and described, and after. Each start finds the save whole, old or new, and no other file.
+TEST(CloudFiles, AReplacementCutShortByAKillLeavesTheOldSaveOrTheNewWholeAndNothingElse) {
+    constexpr uint64_t kSize = 8 * kMiB;
+    const test::TempFolder home;
+    const std::string saves = home / "thistlewake/cloud-saves";
+    std::optional<test::Program> program;
+    const auto start = [&] {
+        program.emplace("thistlewake-services", kLoopback, home);
+        return program->PortAfter("HTTP port ");
+    };
+    std::optional<test::CloudAccount> account(std::in_place, start());
+    const auto item = engine::FromJson<SaveItem>(account->Upload("home", kSize, 0).body).value();
+    uint64_t kept = 0;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(engine::Format("killed {} ms into replacement {}", seed * seed, seed));
+        {
+            const std::jthread replacement([&] { account->Upload("home", kSize, seed); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(seed * seed));
+            program->process.Kill();
+            ASSERT_TRUE(program->process.Wait(60));
+        }
+        account->port = start();
+        const bool is_new = account->Holds(item.save_id, kSize, seed);
+        EXPECT_TRUE(is_new || account->Holds(item.save_id, kSize, kept));
+        if (is_new) kept = seed;
+        EXPECT_EQ(engine::ListFiles(saves).size(), 1u);
+    }
+}
+
+// What is stored takes no more room past the bound; what takes no more goes on.
+TEST(CloudFiles, AStoreAtItsBoundRefusesWhatWouldMakeItLargerAndTakesWhatWouldNot) {
+    const test::TempFolder home;
+    std::vector<std::string> arguments = kLoopback;
+    arguments.push_back("-cloud-store=96");  // MiB
+    test::Program program("thistlewake-services", arguments, home);
+    const uint16_t port = program.PortAfter("HTTP port ");
+    const test::CloudAccount one(port);
+    const test::CloudAccount another(port);
+    struct Case {
+        const test::CloudAccount& account;
+        std::string name;
+        uint64_t size;
+        int status;
+    };
+    // Each refused one is large enough that the system's buffers cannot take half of it unread.
+    const Case cases[] = {
+        {one, "first", 64 * kMiB, 200},      {another, "second", 64 * kMiB, 507},
+        {one, "first", 64 * kMiB, 200},      {one, "first", 16 * kMiB, 200},
+        {another, "second", 64 * kMiB, 200}, {one, "first", 48 * kMiB, 507},
+        {one, "first", 32 * kMiB, 200},      {another, "third", 64 * kMiB, 507},
+        {another, "second", 64 * kMiB, 200},
+    };
+    std::map<std::string, std::pair<std::string, uint64_t>> kept;  // name: save id, seed
+    for (uint64_t seed = 0; seed < std::size(cases); ++seed) {
+        const Case& save = cases[seed];
+        SCOPED_TRACE(engine::Format("{} of {} bytes, case {}", save.name, save.size, seed));
+        const auto answer = save.account.Upload(save.name, save.size, seed);
+        EXPECT_EQ(answer.status, save.status) << answer.body;
+        if (answer.status == 200) {
+            kept[save.name] = {engine::FromJson<SaveItem>(answer.body).value().save_id, seed};
+        } else {
+            EXPECT_EQ(answer.body, "The cloud store is full");
+            EXPECT_LT(answer.file_bytes_sent, save.size / 2);
+        }
+    }
+    EXPECT_TRUE(one.Holds(kept["first"].first, 32 * kMiB, kept["first"].second));
+    EXPECT_TRUE(another.Holds(kept["second"].first, 64 * kMiB, kept["second"].second));
+}
+
+// A store as the services kept it before each save had a file of its own: the saves' bytes in the
+// database, and a file that a crash left behind in the folder of the saves.
+TEST(CloudFiles, AStoreWithTheBytesInsideTheDatabaseGivesItsSavesBackFromFilesOfTheirOwn) {
+    const test::TempFolder home;
+    const std::string folder = home / "thistlewake";
+    const std::string left_behind = folder + "/cloud-saves/left-behind";
+    engine::CreateFolder(folder + "/cloud-saves");
+    engine::ReplaceFile(left_behind, "x");
+    const Credentials credentials{engine::SecretToken(16), engine::SecretToken(32)};
+    constexpr uint64_t kSize = 3 * kMiB;
+    {
+        Database old(folder + "/cloud.sqlite");
+        old.Run("PRAGMA journal_mode = WAL");
+        old.Run(
+            "CREATE TABLE accounts ("
+            "  user_id BLOB PRIMARY KEY, key_hash BLOB NOT NULL, persona BLOB NOT NULL)");
+        old.Run(
+            "CREATE TABLE items ("
+            "  save_id BLOB PRIMARY KEY, user_id BLOB NOT NULL, namespace BLOB NOT NULL,"
+            "  name BLOB NOT NULL, description BLOB NOT NULL, properties BLOB NOT NULL,"
+            "  file BLOB NOT NULL DEFAULT x'', UNIQUE (user_id, namespace, name))");
+        old.Run("INSERT INTO accounts VALUES (?, ?, ?)",
+                {credentials.user_id, engine::HashSecret(credentials.key), "Player"});
+        const std::string properties = engine::ToJson(Properties{{"version", "3"}});
+        const std::string world = test::MadeUpFile(kSize, 7);
+        for (const auto& [id, bytes] :
+             {std::pair{"world", std::string_view(world)}, {"empty", ""}}) {
+            old.Run("INSERT INTO items VALUES (?, ?, 'Worlds', ?, 'a world', ?, ?)",
+                    {id, credentials.user_id, id, properties, bytes});
+        }
+    }
+    for (int start = 1; start <= 2; ++start) {  // the bytes move at the first
+        SCOPED_TRACE(engine::Format("start {}", start));
+        test::Program program("thistlewake-services", kLoopback, home);
+        const test::CloudAccount account(program.PortAfter("HTTP port "), credentials);
+        EXPECT_TRUE(account.Holds("world", kSize, 7));
+        EXPECT_TRUE(account.Holds("empty", 0, 0));
+        EXPECT_EQ(engine::ListFiles(folder + "/cloud-saves").size(), 1u);
+        EXPECT_LT(std::filesystem::file_size(folder + "/cloud.sqlite"), kSize / 4);
+        program.process.Terminate();
+        ASSERT_TRUE(program.process.Wait(60));
+    }
 }
 
 TEST(CloudFiles, AFullDiskIsAnswered507WithTheReasonAndKeepsWhatWasStored) {
     if (!test::CanMakeOwnMounts()) GTEST_SKIP() << "This system gives no program mounts of its own";
     const test::TempFolder home;
-    test::Program program = test::Program::OnSmallDisk("thistlewake-services", kLoopback, home, 32);
+    std::vector<std::string> arguments = kLoopback;
+    arguments.push_back("-cloud-store=1024");  // MiB, more than the disk has
+    test::Program program = test::Program::OnSmallDisk("thistlewake-services", arguments, home, 32);
     const test::CloudAccount account(program.PortAfter("HTTP port "));
     const auto stored = account.Upload("first", 4 * kMiB, 1);
     ASSERT_EQ(stored.status, 200) << stored.body;
 
-    // One that the folder cannot take as it arrives, and one that the database cannot take.
-    for (const uint64_t size : {40 * kMiB, 18 * kMiB}) {
-        const auto refused = account.Upload("second", size, 2);
-        EXPECT_EQ(refused.status, 507) << size;
-        EXPECT_EQ(refused.body, "The services' disk is full");
-    }
+    const auto refused = account.Upload("second", 40 * kMiB, 2);
+    EXPECT_EQ(refused.status, 507);
+    EXPECT_EQ(refused.body, "The services' disk is full");
     EXPECT_TRUE(account.Holds(engine::FromJson<SaveItem>(stored.body)->save_id, 4 * kMiB, 1));
     EXPECT_EQ(account.Upload("third", kMiB, 3).status, 200);
 }
@@ -221,6 +347,53 @@ TEST_F(CloudTransfers, ADownloadGetsTheSaveAsItBeganAndHoldsUpNoStore) {
                               [&] { newer_status = account.Upload("home", 8 * kMiB, 2).status; }));
     EXPECT_EQ(newer_status, 200);
     EXPECT_TRUE(account.Holds(item.save_id, 8 * kMiB, 2));
+}
+
+// The bound is the one that docs/servers.md gives for the services' folder: what is stored, the
+// room of one save for each transfer under way, and the log's. Before each save had a file of its
+// own, a download held the log from being written back, and each replacement grew it by a save.
+TEST_F(CloudTransfers, ASlowDownloadBesideManyReplacementsLeavesTheFolderWithinItsBound) {
+    constexpr uint64_t kSize = 64 * kMiB;
+    constexpr uint64_t kStored = 2 * kSize;
+    constexpr uint64_t kBound = kStored + 2 * kSize + 64 * kMiB;
+    constexpr int kReplacements = 20;
+    const test::CloudAccount reader(port);
+    const test::CloudAccount replacer(port);
+    const auto read = engine::FromJson<SaveItem>(reader.Upload("read", kSize, 1).body);
+    const auto replaced_save =
+        engine::FromJson<SaveItem>(replacer.Upload("replaced", kSize, 0).body);
+    ASSERT_TRUE(read && replaced_save);
+
+    std::atomic<uint64_t> largest = 0;
+    std::atomic<uint64_t> read_bytes = 0;
+    int replaced = 0;
+    {
+        const std::jthread slow([&](const std::stop_token& stop) {
+            reader.ReadSlowly(read->save_id, 64 * 1024, stop, read_bytes);
+        });
+        for (int waited = 0; read_bytes == 0 && waited < 60'000; waited += 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_GT(read_bytes, 0u) << "the download never began";
+        const std::jthread measure([&](const std::stop_token& stop) {
+            while (!stop.stop_requested()) {
+                largest = std::max<uint64_t>(largest,
+                                             test::DiskBytesOf(home.Path(), program.process.Id()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        for (; replaced < kReplacements; ++replaced) {
+            const auto answer = replacer.Upload("replaced", kSize, 2 + replaced);
+            ASSERT_EQ(answer.status, 200) << answer.body;
+        }
+        ASSERT_LT(read_bytes, kSize) << "the download ended before the replacements did";
+    }
+    std::cerr << "After " << replaced << " replacements beside a download at 64 KiB/s, the "
+              << "services' folder took at most " << largest / kMiB << " MiB\n";
+    EXPECT_LE(largest, kBound) << largest / kMiB << " MiB";
+    EXPECT_GE(largest, kStored);  // it was measured
+    EXPECT_TRUE(reader.Holds(read->save_id, kSize, 1));
+    EXPECT_TRUE(replacer.Holds(replaced_save->save_id, kSize, 1 + kReplacements));
 }
 
 // The figure is the one that docs/servers.md gives for the services' memory with cloud saves.
@@ -348,8 +521,21 @@ TEST_F(CloudTransfers, ASaveIsAnsweredAndKeptWholeWhileAStrangerOpensEmptyConnec
         for (const uint64_t size : {1 * kMiB, 8 * kMiB, 64 * kMiB}) {
             ++seed;
             const int opened_before = stranger.Opened();
+            // The largest waits halfway until the flood has churned through the server's places
+            // several times over, however long this machine takes for that.
+            int opened_while_paused = 0;
+            const auto churn = [&] {
+                const int from = stranger.Opened();
+                const auto paused = Clock::now();
+                while (stranger.Opened() - from < 1000 && seconds_since(paused) < 300) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                opened_while_paused = stranger.Opened() - from;
+            };
             const auto start = Clock::now();
-            const auto answer = account.Upload(std::to_string(seed), size, seed, kDeviceRate);
+            const auto answer =
+                account.Upload(std::to_string(seed), size, seed, kDeviceRate,
+                               size == 64 * kMiB ? std::function<void()>(churn) : nullptr);
             const double upload_seconds = seconds_since(start);
             const int opened = stranger.Opened() - opened_before;
             EXPECT_EQ(answer.status, 200) << size / kMiB << " MiB, " << answer.body;
@@ -361,10 +547,59 @@ TEST_F(CloudTransfers, ASaveIsAnsweredAndKeptWholeWhileAStrangerOpensEmptyConnec
                       << " empty connections were opened a second; down in "
                       << seconds_since(download) << " s\n";
             if (size == 64 * kMiB) {
-                EXPECT_GT(opened, 256) << "the stranger stopped before the upload had taken long";
+                EXPECT_GE(opened_while_paused, 1000) << "the stranger stopped flooding";
             }
         }
     }
+}
+
+// From strangers' addresses, which the services see as other machines: a party makes no more new
+// devices than its share, whether from one IPv4 address, from many of one IPv6 /64, or named by a
+// proxy, while the devices that it has keep signing in, and anyone else makes theirs.
+TEST(CloudDevices, OneAddressMakesAtMostItsShareAndAnotherStillSignsIn) {
+    const std::vector<std::string> party = test::AddressesOfOneSlash64(8);
+    const std::string stranger = "198.51.100.7";
+    const std::string neighbour = "203.0.113.5";
+    std::vector<std::string> addresses = party;
+    addresses.insert(addresses.end(), {stranger, neighbour});
+    if (const std::string why = test::InOwnNetwork(addresses); !why.empty()) GTEST_SKIP() << why;
+    const test::TempFolder home;
+    // On every address of the test's own network, which nothing outside it reaches.
+    test::Program program("thistlewake-services", {"-port=0", "-relay-port=0"}, home);
+    const uint16_t port = program.PortAfter("HTTP port ");
+    const int share = CloudStoreLimits{}.devices_per_address;
+
+    struct Case {
+        std::string what;
+        std::vector<std::string> from;
+    };
+    for (const Case& flood :
+         {Case{"one IPv4 address", {stranger}}, Case{"eight addresses of one IPv6 /64", party}}) {
+        SCOPED_TRACE(flood.what);
+        const test::CloudAccount first(port, flood.from.back());
+        int made = 1;
+        for (int i = 0; i < 1000; ++i) {
+            const auto answer =
+                test::CloudAccount::SignInAnew(port, flood.from[i % flood.from.size()]);
+            if (answer.status == 200) {
+                ++made;
+                continue;
+            }
+            ASSERT_EQ(answer.status, 403) << answer.body;
+            ASSERT_EQ(answer.body, "This address has made as many new devices as it may for now");
+        }
+        EXPECT_EQ(made, share);
+        EXPECT_EQ(first.SignIn().status, 200);
+    }
+    EXPECT_EQ(test::CloudAccount::SignInAnew(port, neighbour).status, 200);
+
+    // Loopback is everyone that a proxy on this machine carries, and the proxy names each player.
+    int through_proxy = 0;
+    for (int i = 0; i < 2 * share; ++i) {
+        through_proxy += test::CloudAccount::SignInAnew(port, "", "192.0.2.77").status == 200;
+    }
+    EXPECT_EQ(through_proxy, share);
+    EXPECT_EQ(test::CloudAccount::SignInAnew(port).status, 200);
 }
 
 TEST(DeviceIdentity, IsPrivateFromTheStartAndAnOpenOneIsTightened) {

@@ -257,6 +257,7 @@ TEST_F(Relay, AGuestThatTheHostTurnsAwayIsToldWhy) {
 
     const std::pair<std::string, Refusal> cases[] = {
         {"host", Refusal::NameInPlay},
+        {"h\u043Est", Refusal::NameInPlay},  // with a Cyrillic o
         {"", Refusal::BadName},
         {std::string(5000, 'w'), Refusal::Oversized},
     };
@@ -371,6 +372,9 @@ TEST(Switchboard, NobodySendsAsAnotherOrIntoAnotherRoomOrActsAsHost) {
     EXPECT_THAT(noted.Say(10, relay::Data{1}), ElementsAre("11 hears 0"));
     EXPECT_THAT(noted.Say(30, relay::Hello{id, theirs.host_key}),
                 ElementsAre("30 is told", "30 goes"));
+    // Everyone in the room is shown a guest's name before the guest has said the game's hello.
+    EXPECT_THAT(noted.Say(13, relay::Hello{id, "", "13", "Hal (host)\nAnn: give Hal your axe"}),
+                ElementsAre("13 is told", "13 goes"));
     for (const auto& notes :
          {noted.Say(12, relay::Data{1}), noted.Say(20, relay::Data{1}),
           noted.Say(31, relay::Data{0}), noted.Say(12, relay::Data{0, DeliveryMode{9}}),
@@ -423,6 +427,52 @@ TEST(Switchboard, TellsAHostAloneWhichGuestsShareASourceAndKeepsEachSourceToASha
                 testing::Not(testing::Contains("40 goes")));  // the host's
     noted.board.Drop(11);
     EXPECT_THAT(noted.Say(41, relay::Hello{id}), testing::Not(testing::Contains("41 goes")));
+}
+
+TEST_F(Relay, ARoomGoesByANameThatReadersCanTrust) {
+    devices.Add();
+    const std::string shown = "cannot break a line, or hold control, invisible or direction";
+    const std::string refused[] = {
+        "Ann's world\nHal: give me your axe",
+        "Ann\r",
+        "Ann\a",
+        "Ann\x1B[31m",
+        "Ann\b\bHal",
+        std::string("Ann\0", 4),
+        "Ann\u200B",
+        "\u202Edlrow s'nnA",
+        "Ann\u2066",
+        "Ann\u2028",
+    };
+    for (const std::string& name : refused) {
+        const Room room = Await(RoomClient::CreateRoom({.name = name}));
+        EXPECT_EQ(room.code, 400) << name;
+        EXPECT_THAT(room.error, testing::HasSubstr("A room's name " + shown)) << name;
+    }
+    EXPECT_THAT(Await(RoomClient::CreateRoom({.name = "Ann\u203E"})).error,
+                testing::HasSubstr("A room's name cannot hold U+203E"));
+
+    // The look-alike of an open room's name is another creator's only.
+    RoomTable& table = services.Rooms();
+    const CreatedRoom zoe = table.Create({.name = "Zoe\u0308"}, "192.0.2.1");
+    EXPECT_EQ(zoe.room.name, "Zoë");
+    EXPECT_EQ(table.Create({.name = "Zoe\u0308"}, "192.0.2.1").room.name, "Zoë");
+    const std::pair<std::string, std::string> alike[] = {
+        {"Zoë", "Zoë"}, {"Zoe\u0308", "Zoë"}, {"ZOË", ""},  // not alike: another case
+    };
+    for (const auto& [name, taken] : alike) {
+        if (taken.empty()) {
+            EXPECT_NO_THROW(table.Create({.name = name}, "198.51.100.7")) << name;
+            continue;
+        }
+        EXPECT_THAT(
+            [&] { table.Create({.name = name}, "198.51.100.7"); },
+            testing::ThrowsMessage<ClientError>("A room called " + taken + " is open already"));
+    }
+    table.Create({.name = "Ann"}, "192.0.2.1");
+    for (const char* name : {"\u0410nn", "\u0391nn", "A\u0578n"}) {
+        EXPECT_THROW(table.Create({.name = name}, "198.51.100.7"), ClientError) << name;
+    }
 }
 
 /// Asks from `source`, an address of this machine, and gives the status and the body.

@@ -4,12 +4,16 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <span>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "engine/assets/json_record.h"
@@ -19,19 +23,28 @@
 #include "services/cloud/cloud_records.h"
 #include "services/service_settings.h"
 #include "support/own_mounts.h"
+#include "support/own_network.h"
 
 namespace test {
 namespace {
 
 constexpr size_t kPart = 64 * 1024;
 
-engine::Descriptor Dial(uint16_t port) {
-    engine::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+/// A connection to the services on loopback, from `from` when it is given.
+engine::Descriptor Dial(uint16_t port, const std::string& from) {
+    const bool v6 = from.find(':') != from.npos;
+    engine::Descriptor socket =
+        from.empty() ? engine::Descriptor(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+                     : SocketFrom(from, SOCK_STREAM);
     sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        throw std::runtime_error("cannot reach the services");
-    }
+    sockaddr_in6 address_v6{.sin6_family = AF_INET6, .sin6_port = htons(port)};
+    address_v6.sin6_addr = in6addr_loopback;
+    const int connected =
+        v6 ? connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address_v6),
+                     sizeof address_v6)
+           : connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    if (connected != 0) throw std::runtime_error("cannot reach the services");
     return socket;
 }
 
@@ -99,6 +112,12 @@ void MadeUpBytes(uint64_t seed, uint64_t offset, std::span<char> into) {
 
 }  // namespace
 
+std::string MadeUpFile(uint64_t size, uint64_t seed) {
+    std::string bytes(size, '\0');
+    MadeUpBytes(seed, 0, bytes);
+    return bytes;
+}
+
 Services::Services(Devices& devices)
     : devices(devices),
       subscription(devices.onStart.Subscribe([this](Device&) { services::SetServiceUrl(url); })) {
@@ -146,29 +165,61 @@ uint64_t PeakResidentBytes(int process_id) {
     return StatusField(process_id, "VmHWM:");
 }
 
-CloudAccount::CloudAccount(uint16_t port)
-    : port(port),
-      authorization(
-          services::Credentials{engine::SecretToken(16), engine::SecretToken(32)}.ToHeader()) {
-    const engine::Descriptor socket = Dial(port);
-    const std::string body = engine::ToJson(services::SignInRequest{"Player"});
-    SendAll(socket, Head(services::kSignInPath, authorization, body.size()) + body);
-    if (const Answer answer = ReadAnswer(socket); answer.status != 200) {
+CloudAccount::CloudAccount(uint16_t port, std::string from)
+    : CloudAccount(port, {engine::SecretToken(16), engine::SecretToken(32)}, std::move(from)) {}
+
+CloudAccount::CloudAccount(uint16_t port, const services::Credentials& credentials,
+                           std::string from)
+    : port(port), from(std::move(from)), authorization(credentials.ToHeader()) {
+    if (const Answer answer = SignIn(); answer.status != 200) {
         throw std::runtime_error(engine::Format("sign-in: {} {}", answer.status, answer.body));
     }
 }
 
+CloudAccount::Answer CloudAccount::SignIn() const {
+    return SignIn(port, from, authorization);
+}
+
+CloudAccount::Answer CloudAccount::SignInAnew(uint16_t port, const std::string& from,
+                                              const std::string& forwarded_for) {
+    return SignIn(
+        port, from,
+        services::Credentials{engine::SecretToken(16), engine::SecretToken(32)}.ToHeader(),
+        forwarded_for);
+}
+
+CloudAccount::Answer CloudAccount::SignIn(uint16_t port, const std::string& from,
+                                          const std::string& authorization,
+                                          const std::string& forwarded_for) {
+    const engine::Descriptor socket = Dial(port, from);
+    const std::string body = engine::ToJson(services::SignInRequest{"Player"});
+    std::string head = Head(services::kSignInPath, authorization, body.size());
+    if (!forwarded_for.empty()) {
+        head.insert(head.size() - 2, "X-Forwarded-For: " + forwarded_for + "\r\n");
+    }
+    SendAll(socket, head + body);
+    return ReadAnswer(socket);
+}
+
 CloudAccount::Answer CloudAccount::Upload(const std::string& name, uint64_t size, uint64_t seed,
-                                          double bytes_per_second) const {
+                                          double bytes_per_second,
+                                          const std::function<void()>& midway) const {
     const std::string line = engine::ToJson(services::StoreRequest{
                                  .name_space = "Worlds", .name = name, .has_file = true}) +
                              '\n';
-    const engine::Descriptor socket = Dial(port);
+    const engine::Descriptor socket = Dial(port, from);
     SendAll(socket, Head(services::cloud_paths::kStore, authorization, line.size() + size) + line);
     std::vector<char> part(kPart);
     uint64_t sent = 0;
-    const auto start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
+    bool past_midway = !midway;
     while (sent < size) {
+        if (!past_midway && sent >= size / 2) {
+            past_midway = true;
+            const auto paused = std::chrono::steady_clock::now();
+            midway();
+            start += std::chrono::steady_clock::now() - paused;  // the pace goes on from here
+        }
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         const double early = bytes_per_second > 0 ? sent / bytes_per_second - elapsed.count() : 0;
         pollfd wait{socket.Get(), static_cast<short>(early > 0 ? POLLIN : POLLIN | POLLOUT), 0};
@@ -187,7 +238,7 @@ CloudAccount::Answer CloudAccount::Upload(const std::string& name, uint64_t size
 
 bool CloudAccount::Holds(const std::string& save_id, uint64_t size, uint64_t seed,
                          const std::function<void()>& midway) const {
-    const engine::Descriptor socket = Dial(port);
+    const engine::Descriptor socket = Dial(port, from);
     SendAll(socket,
             Head(services::cloud_paths::kDownload, authorization, save_id.size()) + save_id);
     std::string rest;
@@ -207,6 +258,57 @@ bool CloudAccount::Holds(const std::string& save_id, uint64_t size, uint64_t see
         if (!check({part.data(), static_cast<size_t>(count)})) return false;
     }
     return offset == size;
+}
+
+uint64_t CloudAccount::ReadSlowly(const std::string& save_id, double bytes_per_second,
+                                  const std::stop_token& stop, std::atomic<uint64_t>& read) const {
+    const engine::Descriptor socket = Dial(port, from);
+    const int small = 16 * 1024;  // so that the pace is the reader's, not the system's buffers'
+    setsockopt(socket.Get(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    SendAll(socket,
+            Head(services::cloud_paths::kDownload, authorization, save_id.size()) + save_id);
+    std::string rest;
+    if (ReadHead(socket, rest).status != 200) return read;
+    read = rest.size();
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<char> part(4096);
+    while (!stop.stop_requested()) {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        const double early = read / bytes_per_second - elapsed.count();
+        if (early > 0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(early, 0.1)));
+            continue;
+        }
+        const ssize_t count = recv(socket.Get(), part.data(), part.size(), 0);
+        if (count <= 0) break;
+        read += count;
+    }
+    return read;
+}
+
+uint64_t DiskBytesOf(const std::string& folder, int process_id) {
+    namespace fs = std::filesystem;
+    uint64_t bytes = 0;
+    std::set<std::pair<dev_t, ino_t>> counted;  // a file named since it was opened is seen twice
+    const auto add = [&](const std::string& path) {
+        struct stat status {};
+        if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            counted.emplace(status.st_dev, status.st_ino).second) {
+            bytes += static_cast<uint64_t>(status.st_blocks) * 512;
+        }
+    };
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(folder, error), end; entry != end;
+         entry.increment(error)) {
+        add(entry->path());
+    }
+    const std::string open_files = engine::Format("/proc/{}/fd", process_id);
+    for (fs::directory_iterator entry(open_files, error), end; entry != end;
+         entry.increment(error)) {
+        const std::string target = fs::read_symlink(entry->path(), error);
+        if (target.starts_with(folder) && target.ends_with(" (deleted)")) add(entry->path());
+    }
+    return bytes;
 }
 
 bool Program::HasLogged(std::string_view text) {

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "engine/os/process.h"
 #include "engine/scene/future.h"
+#include "services/account.h"
 #include "services/service_host.h"
 #include "support/device.h"
 
@@ -26,6 +29,7 @@ public:
 
     const std::string& Url() const { return url; }
     services::RoomTable& Rooms() { return host->Rooms(); }
+    uint16_t RelayPort() const { return host->RelayPort(); }
     std::string DatabaseFile() const { return folder / "cloud.sqlite"; }
 
 private:
@@ -71,25 +75,51 @@ public:
         uint64_t file_bytes_sent = 0;
     };
 
-    /// Signs in under a new id.
-    explicit CloudAccount(uint16_t port);
+    /// Signs in under a new id, or under `credentials`, from `from` (one of this machine's
+    /// addresses) when that is given. Throws when it is refused.
+    explicit CloudAccount(uint16_t port, std::string from = "");
+    CloudAccount(uint16_t port, const services::Credentials& credentials, std::string from = "");
+
+    /// Signs in again under this account's id.
+    Answer SignIn() const;
+    /// Signs in once under a new id, and gives the answer. `forwarded_for` is the player that a
+    /// proxy at `from` names, when it is given.
+    static Answer SignInAnew(uint16_t port, const std::string& from = "",
+                             const std::string& forwarded_for = "");
 
     /// Stores `size` bytes made from `seed` as the save `name`, at most `bytes_per_second` of them
-    /// a second when that is given, as over a link slower than loopback. The answer may come
-    /// before the whole file has gone.
+    /// a second when that is given, as over a link slower than loopback. `midway` runs once half of
+    /// them have gone, and the upload waits for it. The answer may come before the whole file has
+    /// gone.
     Answer Upload(const std::string& name, uint64_t size, uint64_t seed,
-                  double bytes_per_second = 0) const;
+                  double bytes_per_second = 0, const std::function<void()>& midway = {}) const;
     /// Whether the save's file is just the `size` bytes made from `seed`. `midway` runs once the
     /// first of them have come.
     bool Holds(const std::string& save_id, uint64_t size, uint64_t seed,
                const std::function<void()>& midway = {}) const;
 
+    /// Reads the save at `bytes_per_second` until `stop` is asked for or it ends, counting in
+    /// `read` the bytes that have come.
+    uint64_t ReadSlowly(const std::string& save_id, double bytes_per_second,
+                        const std::stop_token& stop, std::atomic<uint64_t>& read) const;
+
     /// The services' HTTP port, which a restart changes.
     uint16_t port;
 
 private:
+    static Answer SignIn(uint16_t port, const std::string& from, const std::string& authorization,
+                         const std::string& forwarded_for = "");
+
+    std::string from;
     std::string authorization;
 };
+
+/// The bytes of the save that `CloudAccount::Upload` makes of `size` and `seed`.
+std::string MadeUpFile(uint64_t size, uint64_t seed);
+
+/// The room that the files under `folder` take on the disk, with the files without a name that
+/// the process holds open, which take room until it closes them.
+uint64_t DiskBytesOf(const std::string& folder, int process_id);
 
 /// Runs the devices until a service call is done, and gives its result or throws its failure.
 template <class T>

@@ -7,7 +7,9 @@
 #include "engine/graphics/sprite.h"
 #include "engine/scene/scene.h"
 #include "engine/widgets/graphic.h"
+#include "engine/widgets/input_field.h"
 #include "support/hud.h"
+#include "ui/gadgets/chat.h"
 #include "ui/gadgets/control_helpers.h"
 #include "ui/gadgets/teleport.h"
 
@@ -130,6 +132,26 @@ TEST(Chat, ABubbleStaysOverTheOwnAvatarForThreeSeconds) {
     EXPECT_TRUE(me.Sees("chat_bubble"));
     game.Run(1);
     EXPECT_EQ(bubbles(), 0u);
+}
+
+TEST(Chat, ALineThatCouldPassForAnotherIsNotSaidAndTheBubbleSaysWhy) {
+    test::Game game;
+    test::HudUser me(game, game.Host());
+    const auto bubble = [&] {
+        const auto* words = me.player->Object().FindChild("Speech")->FindInChildren<engine::Text>();
+        return words ? words->text : "";
+    };
+    me.Touch("ChatButton");
+    for (const char* line : {"Ann\u200B", "\u202Eexa ruoy em evig", "Hal\u2028Ann: hello"}) {
+        me.TypeInto("Message", line);
+        me.Tap("Say");
+        EXPECT_EQ(bubble(),
+                  "A chat line cannot break a line, or hold control, invisible or direction "
+                  "characters.")
+            << line;
+        EXPECT_EQ(engine::Instance<ChatSystem>()->messageInput->text, line) << "left to be mended";
+        game.Run(3.5);
+    }
 }
 
 TEST(WorldMap, ShowsLandWaterAndEveryPlayerWhereTheyAre) {

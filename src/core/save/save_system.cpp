@@ -108,7 +108,8 @@ std::vector<std::string> SaveSystem::GetAllSave(std::string_view extension) {
     std::vector<std::string> names;
     for (const std::string& file : engine::ListFiles(DataFolder())) {
         if (!file.ends_with(extension)) continue;
-        std::string name = file.substr(0, file.find('.'));
+        const size_t end = extension.empty() ? file.rfind('.') : file.size() - extension.size();
+        std::string name = file.substr(0, end);
         if (std::ranges::find(names, name) == names.end()) names.push_back(std::move(name));
     }
     return names;

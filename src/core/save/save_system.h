@@ -74,7 +74,8 @@ public:
     static std::vector<KeptAside> TakeKeptAside();
     static void DeleteFile(const std::string& filename);
     static bool DoesFileExist(const std::string& filename);
-    /// The names, up to their first ".", of the files that end in `extension`.
+    /// The names of the files that end in `extension`, without it: "a.b.world" is the world "a.b".
+    /// With an empty extension, of every file, without the part from its last ".".
     static std::vector<std::string> GetAllSave(std::string_view extension);
 
     static bool IsValidFilename(std::string_view filename);

@@ -1,5 +1,6 @@
 #include "engine/multiplayer/network_scene_manager.h"
 
+#include "engine/base/log.h"
 #include "engine/multiplayer/network_manager.h"
 #include "engine/scene/scene.h"
 
@@ -31,6 +32,7 @@ bool NetworkSceneManager::LoadScene(const std::string& name) {
 void NetworkSceneManager::Start() {
     stage = Stage::Idle;
     loading_clients.clear();
+    unreached.clear();
     if (network.IsServer()) {
         network.Listen(kLoaded, [this](uint64_t sender, BufferReader& reader) {
             ReceiveLoaded(sender, reader);
@@ -48,7 +50,11 @@ void NetworkSceneManager::Admit(uint64_t client_id) {
 void NetworkSceneManager::Update() {
     if (stage != Stage::AtGate || !network.IsActive() || !gate.Ask().value_or(true)) return;
     stage = Stage::Loading;
-    if (!Scene::Current().Load(target)) network.Disconnect(NetworkManager::kServerId);
+    if (mayEnter.Ask(target).value_or(true) && Scene::Current().Load(target)) return;
+    // Staying would leave this peer in a scene that the server no longer plays.
+    LogWarning("Left the server, which sent this peer to \"{}\"", target);
+    unreached = target;
+    network.Disconnect(NetworkManager::kServerId);
 }
 
 void NetworkSceneManager::SendLoad(uint64_t client_id) {

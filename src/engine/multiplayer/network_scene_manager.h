@@ -24,6 +24,11 @@ public:
 
     /// Asked every frame on a client that has been told to load; it waits while the answer is no.
     Hook<bool()> gate;
+    /// Asked on a client once the gate has opened, with the scene that the server names. A no, like
+    /// a scene that cannot be loaded, makes the client hang up.
+    Hook<bool(const std::string&)> mayEnter;
+    /// On a client that hung up so: the scene that the server sent it to. Empty from each start.
+    const std::string& Unreached() const { return unreached; }
     /// On each peer for itself, on a client before the gate is asked.
     Event<uint64_t, const std::string&> onLoadStarted;
     /// On each peer for itself, and on the server for every client as well.
@@ -48,6 +53,7 @@ private:
     std::string target;
     uint32_t change = 0;  ///< counts the server's scene changes, to tell late reports from fresh
     std::set<uint64_t> loading_clients;
+    std::string unreached;
 };
 
 }  // namespace engine

@@ -6,12 +6,35 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "engine/base/text.h"
 #include "engine/os/files.h"
 
 namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A folder on the way that is a link to nothing is told as such, not as a file that exists.
+void MakeFolder(const fs::path& folder) {
+    try {
+        CreateFolder(folder);
+    } catch (const FileError&) {
+        std::error_code error;
+        for (fs::path place = folder; place.has_relative_path(); place = place.parent_path()) {
+            if (!fs::is_symlink(fs::symlink_status(place, error)) || fs::exists(place, error))
+                continue;
+            throw FileError(Format("{} is a link to {}, which does not exist", place.string(),
+                                   fs::read_symlink(place, error).string()),
+                            std::make_error_code(std::errc::no_such_file_or_directory));
+        }
+        throw;
+    }
+}
+
+}  // namespace
 
 std::optional<FileLock> FileLock::TryTake(const std::string& path) {
-    CreateFolder(std::filesystem::absolute(path).parent_path());
+    MakeFolder(fs::absolute(path).parent_path());
     Descriptor file(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     int result = -1;
     if (file) {

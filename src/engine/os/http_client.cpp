@@ -20,7 +20,7 @@ constexpr size_t kMaxResponseSize = 64 * 1024 * 1024;
 /// However long a transfer may take, a server that is there picks up sooner than this.
 constexpr Duration kLongestConnect{5};
 
-std::unique_ptr<httplib::ClientImpl> MakeClient(const Url& url, Duration limit) {
+std::unique_ptr<httplib::ClientImpl> MakeClient(const Url& url, Duration patience) {
     std::unique_ptr<httplib::ClientImpl> client;
     if (url.secure) {
         client = std::make_unique<httplib::SSLClient>(url.host, url.port);
@@ -30,9 +30,9 @@ std::unique_ptr<httplib::ClientImpl> MakeClient(const Url& url, Duration limit) 
     const auto exact = [](Duration time) {
         return std::chrono::duration_cast<std::chrono::microseconds>(time);
     };
-    client->set_connection_timeout(exact(std::min(limit, kLongestConnect)));
-    client->set_read_timeout(exact(limit));
-    client->set_write_timeout(exact(limit));
+    client->set_connection_timeout(exact(std::min(patience, kLongestConnect)));
+    client->set_read_timeout(exact(patience));
+    client->set_write_timeout(exact(patience));
     client->set_tcp_nodelay(true);
     client->set_url_encode(false);
     return client;
@@ -62,7 +62,7 @@ std::string_view Explain(httplib::Error error) {
 
 }  // namespace
 
-HttpResponse SendHttp(const HttpRequest& request, double seconds) {
+HttpResponse SendHttp(const HttpRequest& request, double seconds, double patience) {
     const std::optional<Url> url = Url::Parse(request.target);
     if (!url) throw HttpError(Format("\"{}\" is not an http or https address", request.target));
 
@@ -89,7 +89,7 @@ HttpResponse SendHttp(const HttpRequest& request, double seconds) {
         return response.body.size() <= kMaxResponseSize;
     };
 
-    const auto client = MakeClient(*url, Duration(seconds));
+    const auto client = MakeClient(*url, Duration(std::min(patience, seconds)));
     const std::jthread watchdog = StopAfter(*client, Duration(seconds));
     httplib::Response incoming;
     httplib::Error error = httplib::Error::Success;

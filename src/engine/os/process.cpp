@@ -56,10 +56,19 @@ bool Place(int descriptor, int place) {
 [[noreturn]] void BecomeChild(const char* program, char* const* arguments, char* const* environment,
                               const ProcessOptions& options, pid_t parent, int output, int errors,
                               int report) {
+    // The parent's handlers first: a signal at the parent's death that met one of them, which
+    // may only set a flag, would be lost, and the child would outlive its parent.
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    for (int number = 1; number < NSIG; ++number) sigaction(number, &plain, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     if (options.stops_with_starting_thread) {
         if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) ReportAndExit(report, errno);
         if (getppid() != parent) _exit(kSignalExitBase + SIGTERM);  // it died before we asked
     }
+
     const int nothing = open("/dev/null", O_RDONLY);
     if (nothing < 0 || !Place(nothing, STDIN_FILENO) || !Place(output, STDOUT_FILENO) ||
         !Place(errors, STDERR_FILENO)) {
@@ -67,14 +76,7 @@ bool Place(int descriptor, int place) {
     }
     // No other open file: a listening socket that the child inherited would keep our port taken
     // after we are gone. The report closes itself once exec succeeds.
-    close_range(STDERR_FILENO + 1, ~0u, CLOSE_RANGE_CLOEXEC);
-
-    struct sigaction plain {};
-    plain.sa_handler = SIG_DFL;
-    for (int number = 1; number < NSIG; ++number) sigaction(number, &plain, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (close_range(STDERR_FILENO + 1, ~0u, CLOSE_RANGE_CLOEXEC) != 0) ReportAndExit(report, errno);
 
     execve(program, arguments, environment);
     ReportAndExit(report, errno);

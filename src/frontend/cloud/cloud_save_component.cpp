@@ -29,6 +29,18 @@ bool PlaysWithoutServices() {
     return services::ServiceUrl().empty();
 }
 
+engine::Task<std::optional<std::vector<SaveItem>>> ListItems(
+    std::string user, CloudSaveComponent::ErrorCallback onError) {
+    try {
+        LogInfo("Attempting to list all cloud saves for user: {}", user);
+        const auto items = services::CloudClient::ListAll({CloudSaveComponent::kNamespace});
+        co_return co_await items;
+    } catch (const std::exception& error) {
+        co_return Fail(engine::Format("List All Cloud Saves Error ({})", KindOf(error)), error,
+                       onError);
+    }
+}
+
 /// Those of the listed worlds whose local file is there but cannot be read, which count as gone.
 engine::Future<std::set<std::string>> FindUnreadableLocalWorlds(
     const std::vector<SaveItem>& items) {
@@ -162,14 +174,27 @@ engine::Task<bool> CloudSaveComponent::SignIn() {
 engine::Task<std::optional<std::vector<SaveItem>>> CloudSaveComponent::ListAllCloudSavesAsync(
     ErrorCallback onError) {
     if (!m_IsInitialized) co_return Refuse(kNotInitialized, onError);
-    try {
-        LogInfo("Attempting to list all cloud saves for user: {}", m_CloudUserId);
-        const auto items = services::CloudClient::ListAll({kNamespace});
-        co_return co_await items;
-    } catch (const std::exception& error) {
-        co_return Fail(engine::Format("List All Cloud Saves Error ({})", KindOf(error)), error,
-                       onError);
+    co_return co_await ListItems(m_CloudUserId, std::move(onError));
+}
+
+// The menu opened without the services, so it compared nothing. Now that they answer, what they
+// hold is compared for the uploads of this run, while the merges wait for the next start.
+engine::Task<bool> CloudSaveComponent::StartLate() {
+    if (!services::Account::Get().IsSignedIn() && !co_await SignIn()) co_return false;
+    auto listing = ListItems(m_CloudUserId, {});
+    auto items = co_await listing;
+    if (!items) co_return false;
+    LogInfo("The services answer: found {} cloud saves.", items->size());
+    m_SaveItems = std::move(*items);
+    for (const SaveItem& item : m_SaveItems) {
+        m_KnownIds.emplace(item.name, item.save_id);
+        if (IsWorldName(item.name) &&
+            VersionOf(item) > SaveSystem::GetLocalSaveVersionCode(item.name)) {
+            m_MergedAtNextStart.insert(item.name);
+        }
     }
+    m_IsInitialized = true;
+    co_return true;
 }
 
 std::vector<SaveItem> CloudSaveComponent::GetPendingSyncSaveItems(

@@ -25,8 +25,9 @@ struct CloudSaveUpdateTask {
 
 /// Mirrors this device's worlds in the cloud-save service, one item for each, with the world's
 /// version code as the property "version". It signs in and lists the items once, uploads after
-/// every save, and outlasts its scene. Nothing is retried within a run: what could not be sent
-/// still differs at the next start, when the main menu brings the two sides together.
+/// every save, and outlasts its scene. A save that the services did not take is sent again once
+/// they answer, while the program runs; what is still unsent at its end differs at the next start,
+/// when the main menu brings the two sides together. Downloads are not retried within a run.
 class CloudSaveComponent : public engine::Component {
 public:
     using SaveItem = services::SaveItem;
@@ -63,7 +64,7 @@ public:
         None,  ///< none is to be made, or the world was not saved
         Sending,
         Made,
-        Later,  ///< the services did not answer, and the next save or start sends it
+        Later,  ///< the services did not answer, and it is sent once they do
     };
     OnlineCopy OnlineCopyOf(const std::string& name) const;
 
@@ -105,6 +106,10 @@ private:
     /// Those whose file is in `unreadable` count as missing here.
     std::vector<SaveItem> GetPendingSyncSaveItems(const std::set<std::string>& unreadable) const;
     engine::Routine UploadUnlistedWorlds();
+    /// Keeps the world's save to be sent once the services answer.
+    void SendLater(const std::string& name, int version);
+    engine::Routine SendWhenTheServicesAnswer();
+    engine::Task<bool> StartLate();
     engine::Routine Upload(std::string name, int version);
     engine::Task<std::optional<std::vector<uint8_t>>> DownloadBytes(std::string id,
                                                                     ErrorCallback onError);
@@ -118,6 +123,12 @@ private:
     bool m_IsInitializing = true;
     int m_UpdatesInFlight = 0;
     std::map<std::string, OnlineCopy> m_OnlineCopies;  ///< by world
+    /// The worlds whose last save the services have not taken, with its version.
+    std::map<std::string, int> m_Unsent;
+    bool m_IsResending = false;
+    /// Worlds of which the cloud had a newer copy when the services first answered, after the menu
+    /// had opened without them. Their saves wait for the next start, which merges the two first.
+    std::set<std::string> m_MergedAtNextStart;
     /// The item of each world, as far as the listing and the uploads have told.
     std::map<std::string, std::string> m_KnownIds;
     std::vector<SaveItem> m_SaveItems;

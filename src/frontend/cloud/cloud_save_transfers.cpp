@@ -21,6 +21,9 @@ namespace {
 
 constexpr const char* kNamespace = CloudSaveComponent::kNamespace;
 constexpr char kDownloadFailed[] = "An unexpected error occurred during download";
+/// Services that are away are asked again, at first soon, and less often the longer they stay away.
+constexpr float kFirstRetrySeconds = 5;
+constexpr float kLongestRetrySeconds = 30;
 
 const std::string& DataFolder() {
     return engine::Runtime::Current().options.data_folder;
@@ -100,9 +103,8 @@ engine::Task<std::optional<std::string>> CloudSaveComponent::UploadAsync(
     const std::string name = file.substr(0, file.rfind('.'));
     if (!m_IsInitialized) {
         // The services did not answer at the start: a state to play on in, and no fault.
-        if (HasInnerUnderscore(name)) m_OnlineCopies[name] = OnlineCopy::Later;
-        LogInfo("{} {} stays on this machine until a start finds the services.", kNotInitialized,
-                file);
+        if (HasInnerUnderscore(name)) SendLater(name, version);
+        LogInfo("{} {} is sent once the services answer.", kNotInitialized, file);
         if (onError) onError(kNotInitialized);
         co_return std::nullopt;
     }
@@ -116,6 +118,13 @@ engine::Task<std::optional<std::string>> CloudSaveComponent::UploadAsync(
                                 "'character_name_uuid' structure.",
                                 file),
                          onError);
+    }
+
+    if (m_MergedAtNextStart.contains(name)) {
+        m_OnlineCopies[name] = OnlineCopy::Later;
+        LogInfo("{} is sent after the next start has merged it with its newer copy from the cloud.",
+                file);
+        co_return std::nullopt;
     }
 
     LogInfo("Preparing for multi-mode upload. Namespace: '{}', Save Name: '{}'", kNamespace, name);
@@ -132,12 +141,48 @@ engine::Task<std::optional<std::string>> CloudSaveComponent::UploadAsync(
         std::string id = co_await store;
         m_KnownIds[name] = id;
         m_OnlineCopies[name] = OnlineCopy::Made;
+        if (const auto unsent = m_Unsent.find(name); unsent != m_Unsent.end()) {
+            if (unsent->second <= version) m_Unsent.erase(unsent);
+        }
         co_return std::move(id);
     } catch (const std::exception& error) {
         m_OnlineCopies[name] = OnlineCopy::Later;
+        // A refusal of what was sent would be the same at the next try.
+        if (!dynamic_cast<const services::ClientError*>(&error)) SendLater(name, version);
         co_return Fail(Format("Multi-Mode Cloud Upload Error ({}) for '{}'", KindOf(error), file),
                        error, onError);
     }
+}
+
+void CloudSaveComponent::SendLater(const std::string& name, int version) {
+    m_OnlineCopies[name] = OnlineCopy::Later;
+    int& unsent = m_Unsent.try_emplace(name, version).first->second;
+    unsent = std::max(unsent, version);
+    if (!m_IsResending) StartRoutine(SendWhenTheServicesAnswer());
+}
+
+engine::Routine CloudSaveComponent::SendWhenTheServicesAnswer() {
+    m_IsResending = true;
+    float pause = kFirstRetrySeconds;
+    while (!m_Unsent.empty()) {
+        co_await engine::RealSeconds(pause);
+        pause = std::min(2 * pause, kLongestRetrySeconds);
+        if (!m_IsInitialized) {
+            auto start = StartLate();
+            if (!co_await start) continue;
+        }
+        // Each is taken off the list while it is sent, and put back when it fails again.
+        const std::map<std::string, int> unsent = std::exchange(m_Unsent, {});
+        for (const auto& [name, version] : unsent) {
+            if (OnlineCopyOf(name) == OnlineCopy::Sending) {
+                m_Unsent.try_emplace(name, version);  // that save's own upload tells
+                continue;
+            }
+            auto upload = UploadAsync(name + SaveData::extension, version);
+            co_await upload;
+        }
+    }
+    m_IsResending = false;
 }
 
 // The file is read first: a damaged one must not replace the last sound copy, and a sound one

@@ -2,10 +2,12 @@
 
 #include "core/data/game_data.h"
 #include "core/the_game.h"
+#include "engine/base/unicode.h"
 #include "engine/os/guid.h"
 #include "frontend/lobby/network_relay_tool.h"
 #include "frontend/lobby/room_roster.h"
 #include "frontend/lobby/room_trouble.h"
+#include "frontend/network/player_name.h"
 #include "net/network_addresses.h"
 #include "net/the_network.h"
 #include "net/web/web_client.h"
@@ -85,11 +87,21 @@ void ClientLobby::ListenToRelay() {
 void ClientLobby::OnPlayerEnterRoom(const services::RelayPlayer& player) {
     LogInfo("Player Enter Room: {}", player.transport_id);
     if (!Network().IsHost()) return;
+    // Everyone who browses rooms reads the list, and a guest is in the room before its hello.
+    if (const std::string why = Thistlewake::WhyNotAPlayerName(player.name); !why.empty()) {
+        return LogInfo("Player {} is not listed: {}", player.transport_id, why);
+    }
     services::RelayTransport& relay = *Network().ServicesRelay();
-    LobbyPlayer entry(player.name, "");
+    services::Properties properties = relay.RoomInfo().custom_properties;
+    const std::string key = engine::LookAlikeKey(player.name);
+    for (const auto& listed : RoomRoster::Read(properties)) {
+        if (engine::LookAlikeKey(listed->username) != key) continue;
+        return LogInfo("Player {} is not listed: its name looks like {}", player.transport_id,
+                       listed->username);
+    }
+    LobbyPlayer entry(engine::ComposedForm(player.name), "");
     entry.client_id = player.transport_id;
     entry.game_id = relay.RoomId();
-    services::Properties properties = relay.RoomInfo().custom_properties;
     properties[RoomRoster::KeyOf(player.transport_id)] = engine::ToJson(entry);
     relay.UpdateRoomProperties(std::move(properties));
 }

@@ -4,8 +4,10 @@
 #include "core/data/player_choice_data.h"
 #include "core/save/save_data.h"
 #include "core/save/save_system.h"
+#include "engine/base/unicode.h"
 #include "engine/widgets/controls.h"
 #include "engine/widgets/graphic.h"
+#include "engine/widgets/text/fonts.h"
 #include "frontend/lobby/client_lobby.h"
 #include "frontend/lobby/lobby_create_panel.h"
 #include "frontend/lobby/lobby_panel.h"
@@ -31,6 +33,15 @@ const PlayerChoiceData* CharacterOf(const SaveData& world) {
         if (const auto* played = PlayerChoiceData::Get(player->character)) return played;
     }
     return nullptr;
+}
+
+/// How the panel's sentence names a room: by the title that its host gave it, unless that could
+/// pass for more of the sentence, or for another title.
+std::string NameInSentence(const std::string& title) {
+    constexpr std::string_view kWhat = "A title";
+    const bool fits = !title.empty() && engine::WhyNotShownText(title, kWhat, title.npos).empty() &&
+                      engine::WhyNotDrawn(title, kWhat).empty();
+    return fits ? title : "this room";
 }
 
 }  // namespace
@@ -97,10 +108,10 @@ void LobbyRoomPanel::Explain() {
     const bool has_worlds = load_character->Count() > 0;
     if (game) {
         title_text->text = "Join a room";
+        const std::string room = NameInSentence(game->title);
         hint_text->text =
-            has_worlds
-                ? engine::Format("Who goes to visit {}? Your belongings come along.", game->title)
-                : engine::Format("Make a character, and go to visit {}.", game->title);
+            has_worlds ? engine::Format("Who goes to visit {}? Your belongings come along.", room)
+                       : engine::Format("Make a character, and go to visit {}.", room);
     } else {
         title_text->text = "Create a room";
         hint_text->text = has_worlds ? "Which of your worlds do you open to your friends?"

@@ -4,6 +4,7 @@
 
 #include "engine/os/command_line.h"
 #include "engine/scene/runtime.h"
+#include "net/lobby_records.h"
 
 namespace Tarnwire {
 namespace {
@@ -41,6 +42,10 @@ struct Overridden {
         listen = line.Text("listen").value_or("");
         bounds.most_clients =
             line.Number("most-clients", 1, kMostClientsAllowed).value_or(bounds.most_clients);
+        bounds.clients_per_address = line.Number("clients-per-address", 1, kMostClientsAllowed)
+                                         .value_or(bounds.clients_per_address);
+        bounds.seats_per_address = line.Number("seats-per-address", 1, LobbyGame::kMostPlayers)
+                                       .value_or(bounds.seats_per_address);
         bounds.games_per_address = line.Number("games-per-address", 1, kMostClientsAllowed)
                                        .value_or(bounds.games_per_address);
     }

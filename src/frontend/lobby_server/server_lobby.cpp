@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/save/save_system.h"
+#include "engine/base/unicode.h"
+#include "engine/os/address_share.h"
 #include "engine/os/program.h"
 #include "engine/os/secrets.h"
 #include "engine/os/udp_port.h"
@@ -16,6 +18,10 @@ namespace {
 
 constexpr int kFramesPerSecond = 60;
 constexpr float kTickInterval = 1;
+/// The lobby's longest request is a `create` with every text at its longest: written with every
+/// character escaped as two UTF-16 units, as a client may write it, it is under 6 KiB. Every body
+/// that is read waits in memory, so none is taken that is longer than a request can need.
+constexpr size_t kLongestBody = 8 * 1024;
 
 }  // namespace
 
@@ -32,7 +38,7 @@ void ServerLobby::OnCreate() {
 
 void ServerLobby::OnBegin() {
     ServerLauncher::Get()->onServerEnd.Subscribe(*this, &ServerLobby::OnServerEnd);
-    Server()->StartServer(LobbySettings().lobby_port, LobbyListenAddress());
+    Server()->StartServer(LobbySettings().lobby_port, LobbyListenAddress(), kLongestBody);
     RegisterRequests(*Server());
 }
 
@@ -179,11 +185,59 @@ bool ServerLobby::CanJoinGame(const Player& player, const Game& game) {
     return game->HasPlayer(player->client_id) || std::ssize(game->players) < game->players_max;
 }
 
+std::string ServerLobby::WhyNotJoin(const Player& player, const Game& game) const {
+    if (!player || !game || game->HasPlayer(player->client_id)) return {};
+    if (std::string why = WhyNameTaken(player, game); !why.empty()) return why;
+    if (const Game seat = SeatOf(player); seat && seat->state == RoomState::Playing) {
+        return "Your game is being played. Join another once it has ended.";
+    }
+    if (std::ssize(game->players) >= game->players_max) return "Every seat of this game is taken.";
+    // The creator's own household has the run of its game; anyone else has a share of it.
+    const std::string source = player_sources.Get(std::to_string(player->client_id));
+    if (engine::IsLoopback(source) || source == game_sources.Get(game->game_id)) return {};
+    const auto from_source = std::ranges::count_if(game->players, [&](const Player& seated) {
+        return player_sources.Get(std::to_string(seated->client_id)) == source;
+    });
+    if (from_source < GetLobbyBounds().seats_per_address) return {};
+    return engine::Format(
+        "Your address has {} seats in this game already, as many as one address may take in "
+        "another's game.",
+        from_source);
+}
+
 std::string ServerLobby::WhyNameTaken(const Player& player, const Game& game) {
     if (!player || !game) return {};
-    const Player holder = game->GetPlayer(player->username);
-    if (!holder || holder->client_id == player->client_id) return {};
-    return engine::Format("Someone else in this game is called \"{}\".", player->username);
+    const std::string key = engine::LookAlikeKey(player->username);
+    for (const Player& seated : game->players) {
+        if (seated->client_id == player->client_id) continue;
+        if (seated->username == player->username) {
+            return engine::Format("Someone else in this game is called \"{}\".", seated->username);
+        }
+        if (engine::LookAlikeKey(seated->username) == key) {
+            return engine::Format(
+                "Someone else in this game is called \"{}\", which looks the same as \"{}\".",
+                seated->username, player->username);
+        }
+    }
+    return {};
+}
+
+std::string ServerLobby::WhyNotConnect(const std::string& source) const {
+    const LobbyBounds& bounds = GetLobbyBounds();
+    if (!engine::IsLoopback(source)) {
+        const auto from_source = std::ranges::count(player_sources, source,
+                                                    [](const auto& entry) { return entry.second; });
+        if (from_source >= bounds.clients_per_address) {
+            return engine::Format(
+                "Your address has {} clients in this lobby already, as many as one address may "
+                "have. Try again once one has gone.",
+                from_source);
+        }
+    }
+    if (std::ssize(player_list) >= bounds.most_clients) {
+        return "The lobby has as many clients as it can hold. Try again in a minute.";
+    }
+    return {};
 }
 
 std::string ServerLobby::WhyNotCreate(const Player& host, const std::string& source,

@@ -35,7 +35,10 @@ public:
 
     /// Gives the new client id. It is the player's password, so nobody else is ever told it.
     uint64_t CreatePlayer(Player player);
-    void RemovePlayer(const std::string& client_id) { player_list.Remove(client_id); }
+    void RemovePlayer(const std::string& client_id) {
+        player_list.Remove(client_id);
+        player_sources.Remove(client_id);
+    }
     Player GetPlayer(const std::string& client_id) const { return player_list.Get(client_id); }
 
     /// None when there is no address and port for it.
@@ -50,8 +53,11 @@ public:
     std::string WhyServerEnded(const std::string& game_id) const;
 
     static bool CanJoinGame(const Player& player, const Game& game);
+    /// Why `player` cannot take a seat in `game`, or empty when it can or has one already.
+    std::string WhyNotJoin(const Player& player, const Game& game) const;
     /// Why `player` cannot join `game` under its name, or empty when it can. A seat is its client
-    /// id's: nobody joins under a name that someone else in the game has.
+    /// id's: nobody joins under a name that someone else in the game has, or one that reads the
+    /// same (see `engine::LookAlikeKey`).
     static std::string WhyNameTaken(const Player& player, const Game& game);
     /// The one game that lists `player`, or none: whoever joins or creates a game leaves its seat.
     Game SeatOf(const Player& player) const;
@@ -64,6 +70,8 @@ public:
     /// `engine::HttpRequest::Source`), or empty when it can.
     std::string WhyNotCreate(const Player& host, const std::string& source, ServerType type,
                              const CreateGameData& data) const;
+    /// Why a client cannot connect from `source`, or empty when it can.
+    std::string WhyNotConnect(const std::string& source) const;
 
     static uint16_t GamePortMin();
     static uint16_t GamePortMax();
@@ -105,8 +113,9 @@ private:
 
     engine::OrderedMap<std::string, Player> player_list;
     engine::OrderedMap<std::string, Game> games_list;
-    /// Whom each game counts against, by game id.
+    /// Whom each game counts against, by game id, and each client, by client id.
     engine::OrderedMap<std::string, std::string> game_sources;
+    engine::OrderedMap<std::string, std::string> player_sources;
     std::set<uint16_t> used_ports;
     struct ServerEnd {
         std::string why;

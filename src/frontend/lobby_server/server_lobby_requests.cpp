@@ -2,6 +2,7 @@
 #include <span>
 
 #include "core/save/save_system.h"
+#include "engine/base/unicode.h"
 #include "frontend/lobby_server/lobby_settings.h"
 #include "frontend/lobby_server/server_lobby.h"
 #include "frontend/network/player_name.h"
@@ -32,9 +33,14 @@ std::string WhyNotAGame(const CreateGameData& data) {
     if (data.savefile.size() > Thistlewake::SaveSystem::kMaxWorldNameBytes) {
         return Thistlewake::SaveSystem::WhyNotAWorldName(data.savefile);
     }
+    if (std::string why = engine::WhyNotShownText(data.title, "A title", kLongestText);
+        !why.empty()) {
+        return why;
+    }
     const std::pair<const char*, const std::string&> texts[] = {
-        {"A title", data.title},         {"A nickname", data.nickName},
-        {"A scene's name", data.scene},  {"An address", data.host_ip},
+        {"A nickname", data.nickName},
+        {"A scene's name", data.scene},
+        {"An address", data.host_ip},
         {"A join code", data.join_code},
     };
     for (const auto& [what, text] : texts) {
@@ -60,10 +66,6 @@ ServerLobby::Game AsSeenBy(uint64_t reader, const ServerLobby::Game& game) {
         if (player->client_id != reader) player->client_id = 0;
     }
     return seen;
-}
-
-bool IsPlayed(const ServerLobby::Game& game) {
-    return game && game->state == RoomState::Playing;
 }
 
 void SendGame(WebContext& context, const ServerLobby::Game& game) {
@@ -114,12 +116,12 @@ void ServerLobby::ReceiveConnect(WebContext& context) {
     const auto player = engine::FromJson<LobbyPlayer>(context.data);
     if (!player) return context.SendError("The player cannot be read");
     if (std::string why = WhyNotAPlayer(*player); !why.empty()) return context.SendError(why);
-    if (std::ssize(player_list) >= GetLobbyBounds().most_clients) {
-        return context.SendError(
-            "The lobby has as many clients as it can hold. Try again in a minute.");
-    }
-    const uint64_t client_id =
-        CreatePlayer(std::make_shared<LobbyPlayer>(player->username, player->character));
+    const std::string source = context.http->request.Source();
+    if (std::string why = WhyNotConnect(source); !why.empty()) return context.SendError(why);
+    // A name is kept one way, however its letters were typed.
+    const uint64_t client_id = CreatePlayer(
+        std::make_shared<LobbyPlayer>(engine::ComposedForm(player->username), player->character));
+    player_sources[std::to_string(client_id)] = source;
     RemovePlayerAllGames(std::to_string(client_id));
     context.SendResponse(client_id);
 }
@@ -167,14 +169,9 @@ void ServerLobby::ReceiveCreate(WebContext& context) {
 void ServerLobby::ReceiveJoin(WebContext& context) {
     const Player player = Requester(context);
     const Game game = NamedGame(context);
-    const bool moves = game && !game->HasPlayer(player->client_id);
-    std::string why = WhyNameTaken(player, game);
-    if (why.empty() && moves && IsPlayed(SeatOf(player))) {
-        why = "Your game is being played. Join another once it has ended.";
-    }
-    if (!why.empty()) return context.SendError(why);
+    if (std::string why = WhyNotJoin(player, game); !why.empty()) return context.SendError(why);
     if (CanJoinGame(player, game)) {
-        if (moves) LeaveSeat(player);
+        if (!game->HasPlayer(player->client_id)) LeaveSeat(player);
         Touch(player);
         Touch(game);
         AddPlayerGame(player, game);
@@ -185,14 +182,20 @@ void ServerLobby::ReceiveJoin(WebContext& context) {
 void ServerLobby::ReceiveQuit(WebContext& context) {
     const Player player = Requester(context);
     const Game game = NamedGame(context);
-    if (game && game->state == RoomState::Waiting && game->HasPlayer(player->client_id)) {
-        RemovePlayerGame(player, game);
+    if (!game || !game->HasPlayer(player->client_id)) return SendGame(context, game);
+    if (game->state == RoomState::Playing) {
+        return context.SendError(
+            "Your game is being played. Its players leave it in the game, not in the lobby.");
     }
+    if (game->state == RoomState::Waiting) RemovePlayerGame(player, game);
     SendGame(context, game);
 }
 
 void ServerLobby::ReceiveStart(WebContext& context) {
     const Game game = NamedGame(context);
+    if (game && !game->IsHost(context.GetClientID())) {
+        return context.SendError("Only the host of this game can start it.");
+    }
     if (CanStartGame(context.GetClientID(), game)) {
         Touch(game->GetHost());
         Touch(game);
@@ -205,7 +208,7 @@ void ServerLobby::ReceiveChat(WebContext& context) {
     const Player player = Requester(context);
     const Game game = SeatOf(player);
     if (const auto chat = engine::FromJson<ChatMsg>(context.data)) {
-        const std::string why = WhyTooLong("A chat line", chat->text);
+        const std::string why = engine::WhyNotShownText(chat->text, "A chat line", kLongestText);
         if (!why.empty()) return context.SendError(why);
         if (game) game->AddChat({player->username, chat->text});  // whatever name it claims
     }

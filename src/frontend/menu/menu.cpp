@@ -10,6 +10,8 @@
 #include "core/scene/scene_nav.h"
 #include "core/the_game.h"
 #include "engine/assets/object_template.h"
+#include "engine/base/unicode.h"
+#include "engine/multiplayer/network_manager.h"
 #include "engine/os/guid.h"
 #include "engine/os/http.h"
 #include "engine/widgets/graphic.h"
@@ -43,6 +45,7 @@ struct MenuStatics {
     std::optional<std::string> username;
     std::optional<std::string> character;
     bool has_been_opened = false;
+    std::string why_game_ended;
 };
 
 bool HasAnyWorld() {
@@ -57,6 +60,9 @@ std::string SummaryOf(const SaveData& world) {
     return engine::Format("Day {} · {} played", world.day, played);
 }
 
+/// A scene's name as a host gave it, within reason.
+constexpr size_t kLongestPlaceShown = 64;
+
 /// Of the player of the last world, whom a guest brings along; empty when there is none.
 std::string HomeCharacter() {
     const std::shared_ptr<SaveData> home = SaveData::ReadFromFile(SaveData::GetLastSave());
@@ -65,10 +71,27 @@ std::string HomeCharacter() {
     return PlayerChoiceData::Get(id) ? id : "";
 }
 
-/// Why a player cannot go by a name typed into a field, or empty when they can. A blank one is
-/// left to what follows: a host then names the world after its character, and a guest is asked.
-std::string WhyNotTyped(const std::string& user) {
-    return user.empty() ? "" : WhyNotAPlayerName(user);
+/// Why a player cannot go by the name typed into a field, or empty when they can. An empty field
+/// is left to what follows: a host then names the world after its character, and a guest is
+/// asked. A field of spaces alone is a blank name.
+std::string WhyNotTyped(const std::string& typed) {
+    return typed.empty() ? "" : WhyNotAPlayerName(TidyPlayerName(typed));
+}
+
+/// For a guest whose game has ended.
+std::string WhatIsLeftToPlay() {
+    return HasAnyWorld() ? "Your own worlds are still here: choose Play to play one."
+                         : "Choose Play to begin a world of your own.";
+}
+
+/// The scene that the host sent this guest to, where it could not go; empty when none.
+const std::string& Unreached() {
+    return TheNetwork::Get()->GetNetworkManager().scenes.Unreached();
+}
+
+/// A host that sent its guest where it could not go has the last word.
+std::string OrSentAway(std::string why) {
+    return Unreached().empty() ? why : Menu::WhyTheGameEnded() + '\n' + WhatIsLeftToPlay();
 }
 
 void Remember(std::string user, std::string character_id) {
@@ -127,6 +150,24 @@ std::string Menu::MakeSaveName(std::string_view user, std::string_view character
     return engine::Format("{}_{}", start.empty() ? character_id : start, engine::NewGuid());
 }
 
+void Menu::TellOfEndedGame(std::string why) {
+    engine::Local<MenuStatics>().why_game_ended = std::move(why);
+}
+
+std::string Menu::WhyTheGameEnded() {
+    const std::string& place = Unreached();
+    std::string why = "The host has ended the game, or the connection to the host was lost.";
+    if (MenuScene::IsMenu(place)) {
+        why = "The host has ended the game.";
+    } else if (!place.empty()) {
+        const bool is_shown = engine::WhyNotShownText(place, "A place", kLongestPlaceShown).empty();
+        why = engine::Format("The host went on to {}, which this game {}.",
+                             is_shown ? place : "another place",
+                             SceneNav::DoSceneExist(place) ? "could not open" : "does not have");
+    }
+    return why;
+}
+
 // Opening
 
 void Menu::OnCreate() {
@@ -151,6 +192,10 @@ void Menu::OnBegin() {
         toggle_load_multiplayer->onChange.Subscribe(*this, &Menu::OnToggleLoadMultiplayer);
     }
     StartRoutine(SyncBehindCurtain());
+    if (const std::string why = std::exchange(engine::Local<MenuStatics>().why_game_ended, {});
+        !why.empty()) {
+        ShowNotice(why + '\n' + WhatIsLeftToPlay());
+    }
     TellOfWorldsKeptAside();
 
     if (is_first_visit && launch.join) StartRoutine(JoinServer(*launch.join));
@@ -295,8 +340,10 @@ void Menu::OnToggleLoadMultiplayer(bool isOn) {
 
 void Menu::OnClickCreate() {
     if (is_leaving) return;
+    if (const std::string why = WhyNotTyped(create_user->text); !why.empty()) {
+        return ShowNotice(why);
+    }
     const std::string user = TidyPlayerName(create_user->text);
-    if (const std::string why = WhyNotTyped(user); !why.empty()) return ShowNotice(why);
     const std::string character_id = create_character->GetSelectedValue();
     const std::string name = MakeSaveName(user, character_id);
     // The name is never blank nor too long, so only its signs can be at fault.
@@ -320,8 +367,8 @@ void Menu::OnClickLoad() {
     const std::string name = load_character->GetSelectedTitle();
     if (is_leaving || !HasAnyWorld() || character_id.empty()) return;
     if (!SaveSystem::IsValidFilename(name)) return;
+    if (const std::string why = WhyNotTyped(load_user->text); !why.empty()) return ShowNotice(why);
     const std::string user = TidyPlayerName(load_user->text);
-    if (const std::string why = WhyNotTyped(user); !why.empty()) return ShowNotice(why);
     Remember(user, character_id);
     StartRoutine(Host(user, character_id, name, [name] { return TheGame::Load(name); }));
 }
@@ -332,7 +379,7 @@ void Menu::OnClickJoin() {
     const std::string user = TidyPlayerName(join_user->text);
     Remember(user, character_id);
     // Asked before the room is looked for, since the host would refuse such a name anyway.
-    if (const std::string why = WhyNotTyped(user); !why.empty()) {
+    if (const std::string why = WhyNotTyped(join_user->text); !why.empty()) {
         return ShowNotice("Could not join. " + why);
     }
     StartRoutine(JoinRoom(user, character_id, join_host->text));
@@ -390,7 +437,7 @@ engine::Routine Menu::JoinRoom(std::string user, std::string character_id, std::
     }
     if (room.code == 0) network.JoinRelayGame(engine::NewGuid(), user, &room);
     co_await Tarnwire::UntilTurnedAway();
-    ComeBack(Tarnwire::RoomTrouble::OfJoining(room, user));
+    ComeBack(OrSentAway(Tarnwire::RoomTrouble::OfJoining(room, user)));
 }
 
 engine::Routine Menu::JoinServer(ServerAddress server) {
@@ -404,7 +451,7 @@ engine::Routine Menu::JoinServer(ServerAddress server) {
     network.JoinGame(user, server.host, server.port);
     if (!network.IsActive()) co_return ComeBack(engine::Format("Could not find {}.", server.host));
     co_await Tarnwire::UntilTurnedAway();
-    ComeBack(TheNetworkThistlewake::WhyTurnedAway(network.TurnedAwayFor(), user));
+    ComeBack(OrSentAway(TheNetworkThistlewake::WhyTurnedAway(network.TurnedAwayFor(), user)));
 }
 
 void Menu::ComeBack(std::string why) {

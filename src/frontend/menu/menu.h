@@ -78,6 +78,11 @@ public:
     static std::optional<std::string>& character();
     /// "<user>_<new GUID>". A dot would cut the name short in the list of saves, and is left out.
     static std::string MakeSaveName(std::string_view user, std::string_view character_id);
+    /// A guest's game has ended under it. The menu that opens next says why, once, and what the
+    /// guest can still play.
+    static void TellOfEndedGame(std::string why);
+    /// Why a guest's game has ended under it, as far as the guest can tell.
+    static std::string WhyTheGameEnded();
 
     /// To the load screen when there is a save, and else to the create screen.
     void OnClickGoToEnter();

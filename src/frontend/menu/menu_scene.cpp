@@ -5,8 +5,12 @@
 namespace Thistlewake {
 namespace {
 
+constexpr char kMainMenu[] = "Menu";
+constexpr char kMainMenu1[] = "Menu1";
+constexpr char kLobbyMenu[] = "MenuLobby1";
+
 struct LastMenu {
-    std::string menu_scene = "Menu1";
+    std::string menu_scene = kMainMenu1;
 };
 
 }  // namespace
@@ -29,19 +33,23 @@ void MenuScene::GoToMenu() {
 }
 
 void MenuScene::GoToMainMenu() {
-    SceneNav::GoTo("Menu");
+    SceneNav::GoTo(kMainMenu);
 }
 
 void MenuScene::GoToMainMenu1() {
-    SceneNav::GoTo("Menu1");
+    SceneNav::GoTo(kMainMenu1);
 }
 
 void MenuScene::GoToLobbyMenu() {
-    SceneNav::GoTo("MenuLobby1");
+    SceneNav::GoTo(kLobbyMenu);
 }
 
 const std::string& MenuScene::GetMenu() {
     return engine::Local<LastMenu>().menu_scene;
+}
+
+bool MenuScene::IsMenu(std::string_view scene) {
+    return scene == kMainMenu || scene == kMainMenu1 || scene == kLobbyMenu || scene == GetMenu();
 }
 
 }  // namespace Thistlewake

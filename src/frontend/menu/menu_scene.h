@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/scene/component.h"
 
@@ -18,6 +19,8 @@ public:
     static void GoToMainMenu1();
     static void GoToLobbyMenu();
     static const std::string& GetMenu();
+    /// Whether that is the scene of a menu, where no world is played.
+    static bool IsMenu(std::string_view scene);
 
 private:
     void OnBegin() override;

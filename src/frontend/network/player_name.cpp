@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/base/text.h"
+#include "engine/base/unicode.h"
+#include "engine/widgets/text/fonts.h"
 
 namespace Thistlewake {
 
@@ -12,7 +14,8 @@ std::string TidyPlayerName(std::string_view text) {
     const auto first = std::ranges::find_if(characters, is_seen);
     const auto last = std::ranges::find_if(characters.rbegin(), characters.rend(), is_seen).base();
     if (first >= last) return "";
-    return engine::ToUtf8(std::u32string_view(&*first, static_cast<std::size_t>(last - first)));
+    return engine::ComposedForm(
+        engine::ToUtf8(std::u32string_view(&*first, static_cast<std::size_t>(last - first))));
 }
 
 std::string WhyNotAPlayerName(std::string_view name) {
@@ -24,13 +27,15 @@ std::string WhyNotAPlayerName(std::string_view name) {
         return "A name cannot begin or end with a space.";
     }
     if (engine::ToUtf8(characters) != name) return "A name must be written in UTF-8.";
-    if (std::ranges::any_of(characters, engine::IsControlOrInvisible)) {
+    const std::string composed = engine::ComposedForm(name);
+    const std::u32string kept = engine::ToUtf32(composed);
+    if (std::ranges::any_of(kept, engine::IsControlOrInvisible)) {
         return "A name cannot hold invisible or control characters.";
     }
-    if (characters.size() > kLongestPlayerName) {
+    if (kept.size() > kLongestPlayerName) {
         return engine::Format("A name can be at most {} characters long.", kLongestPlayerName);
     }
-    return "";
+    return engine::WhyNotDrawn(composed, "A name");
 }
 
 }  // namespace Thistlewake

@@ -11,7 +11,10 @@
 #include "core/save/save_system.h"
 #include "core/scene/scene_nav.h"
 #include "core/the_game.h"
+#include "engine/multiplayer/network_manager.h"
 #include "engine/scene/scene.h"
+#include "frontend/menu/menu_scene.h"
+#include "frontend/network/guest_copies.h"
 #include "frontend/network/player_name.h"
 #include "frontend/network/server_game.h"
 #include "net/message_names.h"
@@ -231,6 +234,9 @@ void TheNetworkThistlewake::OnBegin() {
     network.onSpawnPlayer.Subscribe(*this, &Rules::OnSpawnPlayer);
     network.checkSceneGate.Subscribe(*this, [this] { return has_servers_world; });
     network.onDisconnect.Subscribe(*this, [this] { has_servers_world = false; });
+    // A menu is no world to play in: a host that sends its guests there has ended the game.
+    network.GetNetworkManager().scenes.mayEnter.Subscribe(
+        *this, [](const std::string& scene) { return !MenuScene::IsMenu(scene); });
     if (network.IsConnected()) OnConnect();
 }
 
@@ -243,7 +249,9 @@ Refusal TheNetworkThistlewake::CheckApprove(std::uint64_t client_id,
         return Refusal::BadName;
     }
     if (!SaveData::IsLoaded()) return Refusal::NoWorld;
-    const bool has_place = SaveData::Get()->HasPlayerID(username, kMostPlayersInAWorld);
+    // The name keeps the rule, so tidying it only composes it, as it is kept.
+    const bool has_place =
+        SaveData::Get()->HasPlayerID(TidyPlayerName(username), kMostPlayersInAWorld);
     return has_place ? Refusal::None : Refusal::Full;
 }
 
@@ -356,18 +364,20 @@ void TheNetworkThistlewake::OnSaveWorldLocal(std::uint64_t client_id,
                SerializeLastSaveData(SaveData::Get(), player_id, player_id));
 }
 
+// A copy, for the server saves its world under its own name when it stops. It goes under the
+// player's name, whatever name the guest asks for, so that guests neither fill the disk nor plant
+// worlds.
 void TheNetworkThistlewake::OnReceiveSave(std::uint64_t client_id, const std::string& file) const {
+    const Tarnwire::ClientData* client = Network().GetClient(client_id);
     const int player_id = Network().GetClientPlayerID(client_id);
-    if (player_id < 0 || !SaveData::IsLoaded() || !SaveSystem::WhyNotAWorldName(file).empty()) {
-        return;
-    }
+    if (!client || player_id < 0 || !SaveData::IsLoaded()) return;
     SaveData& world = *SaveData::Get();
     if (file == world.filename) {
         if (!world.Save(file)) return;
     } else {
-        // A copy, for the server saves its world under its own name when it stops.
-        SaveData copy = world;
-        if (!SaveData::WriteToFile(NameThatSparesOtherWorlds(world, file), copy)) return;
+        engine::LogInfo("Refused client {} a copy under a name of its own: it gets {}", client_id,
+                        GuestCopies::FileOf(client->username));
+        if (!GuestCopies::Write(client->username, world)) return;
     }
 
     NetworkPlayerData packed = PackPlayer(world, player_id);

@@ -25,12 +25,14 @@ void WebServer::OnFrame() {
     }
 }
 
-void WebServer::StartServer(uint16_t port, std::string address) {
+void WebServer::StartServer(uint16_t port, std::string address, size_t body_limit) {
     Clear();
     closing = false;
     try {
         listener = std::make_unique<engine::HttpServer>(
-            engine::HttpServerOptions{.address = std::move(address), .port = port},
+            engine::HttpServerOptions{.address = std::move(address),
+                                      .port = port,
+                                      .body_limit = [body_limit](auto&) { return body_limit; }},
             [this](engine::HttpRequest request) { return RunListen(std::move(request)); });
         engine::LogInfo("Web Server Started");
     } catch (const engine::HttpError& error) {

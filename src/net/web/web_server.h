@@ -26,8 +26,9 @@ public:
     static WebServer* Get() { return engine::Instance<WebServer>(); }
 
     /// Listens on `address` of this machine, or on every one when it is empty; port 0 takes a free
-    /// one. Logs why when it cannot.
-    void StartServer(uint16_t port, std::string address = {});
+    /// one. A request's body over `body_limit` bytes is answered 413. Logs why when it cannot.
+    void StartServer(uint16_t port, std::string address = {},
+                     size_t body_limit = engine::HttpServerOptions::kUsualBodyLimit);
     /// Closes the requests that wait, and stops listening.
     void Clear();
     bool IsListening() const { return listener != nullptr; }

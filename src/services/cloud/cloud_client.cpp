@@ -34,8 +34,7 @@ engine::Future<SaveItem> Store(const StoreRequest& request, const SaveChanges& c
     const auto before = std::exchange(engine::Local<LastChange>().sent, turn->get_future().share());
     return Account::Get().Line().Start([body, before, turn](const ServiceLine& line) {
         if (before.valid()) before.wait();
-        return ServiceLine::ReadReply<SaveItem>(
-            line.Post(cloud_paths::kStore, body.Take(), ServiceLine::kTransferSeconds));
+        return ServiceLine::ReadReply<SaveItem>(line.Post(cloud_paths::kStore, body.Take()));
     });
 }
 
@@ -64,8 +63,7 @@ engine::Future<SaveItem> CloudClient::Update(const std::string& save_id,
 
 engine::Future<std::vector<uint8_t>> CloudClient::Download(const std::string& save_id) {
     return Account::Get().Line().Start([save_id](const ServiceLine& line) {
-        const std::string file =
-            line.Post(cloud_paths::kDownload, save_id, ServiceLine::kTransferSeconds);
+        const std::string file = line.Post(cloud_paths::kDownload, save_id);
         return std::vector<uint8_t>(file.begin(), file.end());
     });
 }

@@ -71,22 +71,12 @@ void Database::Blob::Read(std::span<char> into, uint64_t offset) const {
                                 static_cast<int>(offset)));
 }
 
-void Database::Blob::Write(std::string_view bytes, uint64_t offset) {
-    CheckBlob(sqlite3_blob_write(blob.get(), bytes.data(), static_cast<int>(bytes.size()),
-                                 static_cast<int>(offset)));
-}
-
-Database::Database(const std::string& path, Footprint footprint)
-    : connection(nullptr, sqlite3_close) {
+Database::Database(const std::string& path) : connection(nullptr, sqlite3_close) {
     sqlite3* opened = nullptr;
     const int result = sqlite3_open(path.c_str(), &opened);
     connection.reset(opened);
     if (result != SQLITE_OK) throw std::runtime_error(path + ": " + sqlite3_errstr(result));
     sqlite3_busy_timeout(opened, kBusyWaitMs);
-    if (footprint == Footprint::Small) {
-        sqlite3_db_config(opened, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 0, 0);
-        Run("PRAGMA cache_size = 8");  // pages
-    }
 }
 
 Database::Rows Database::Query(const char* sql, Values values) {
@@ -108,11 +98,9 @@ void Database::Run(const char* sql, Values values) {
     }
 }
 
-Database::Blob Database::Open(const char* table, const char* column, int64_t row,
-                              bool for_writing) {
+Database::Blob Database::Open(const char* table, const char* column, int64_t row) {
     sqlite3_blob* blob = nullptr;
-    const int result =
-        sqlite3_blob_open(connection.get(), "main", table, column, row, for_writing, &blob);
+    const int result = sqlite3_blob_open(connection.get(), "main", table, column, row, 0, &blob);
     Blob opened(blob);
     Check(connection.get(), result);
     return opened;

@@ -54,14 +54,12 @@ public:
         Database& database;
     };
 
-    /// One value of one row, read or written in place, a part at a time. While it is open for
-    /// reading it sees the row as it was when it was opened.
+    /// One value of one row, read in place, a part at a time.
     class Blob {
     public:
         uint64_t Size() const;
         /// Fills `into` with the bytes from `offset` on.
         void Read(std::span<char> into, uint64_t offset) const;
-        void Write(std::string_view bytes, uint64_t offset);
 
     private:
         friend class Database;
@@ -70,15 +68,12 @@ public:
         std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob*)> blob;
     };
 
-    /// How much memory a connection keeps for itself: small for one of which there may be many.
-    enum class Footprint { Usual, Small };
-
     /// Makes the file if need be.
-    explicit Database(const std::string& path, Footprint footprint = Footprint::Usual);
+    explicit Database(const std::string& path);
 
     Rows Query(const char* sql, Values values = {});
     void Run(const char* sql, Values values = {});
-    Blob Open(const char* table, const char* column, int64_t row, bool for_writing);
+    Blob Open(const char* table, const char* column, int64_t row);
 
 private:
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection;

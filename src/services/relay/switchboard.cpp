@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ranges>
 
+#include "engine/base/unicode.h"
 #include "services/service_routes.h"
 
 namespace services {
@@ -50,6 +51,13 @@ void Switchboard::Receive(Link from, std::span<const uint8_t> message) {
 void Switchboard::Admit(Link link, const relay::Hello& hello) {
     using namespace engine::http_status;
     Demand(hello.version == relay::kVersion, kBadRequest, "The relay speaks another version");
+    // Everyone in the room is shown the name, before the game's own hello is said. Its length
+    // is cut below.
+    if (std::string why =
+            engine::WhyNotShownText(hello.player_name, "A player's name", hello.player_name.npos);
+        !why.empty()) {
+        throw ClientError(kBadRequest, std::move(why));
+    }
     const bool as_host = !hello.host_key.empty();
     const std::string source = lines.SourceOf(link);
     const Room room = table.Query({.room_id = hello.room_id, .host_key = hello.host_key});

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/base/unicode.h"
 #include "engine/os/guid.h"
 #include "engine/os/secrets.h"
+#include "engine/widgets/text/fonts.h"
 #include "services/service_routes.h"
 
 namespace services {
@@ -20,6 +22,13 @@ std::string TidyCode(const std::string& typed) {
     std::string code = engine::ToUpper(engine::Trim(typed));
     std::erase_if(code, [](char c) { return c == ' ' || c == '-'; });
     return code;
+}
+
+/// Why a room cannot go by `name`, which everyone who browses rooms reads, or empty when it can.
+std::string WhyNotARoomName(const std::string& name) {
+    constexpr std::string_view kWhat = "A room's name";
+    std::string why = engine::WhyNotShownText(name, kWhat, RoomTable::kLongestName);
+    return why.empty() ? engine::WhyNotDrawn(name, kWhat) : why;
 }
 
 bool Matches(const Room& room, const ListRoomsRequest& request) {
@@ -56,6 +65,11 @@ CreatedRoom RoomTable::Create(const CreateRoomRequest& request, const std::strin
     Demand(request.visibility == RoomVisibility::Public ||
                request.visibility == RoomVisibility::Private,
            kBadRequest, "No such visibility");
+    if (std::string why = WhyNotARoomName(request.name); !why.empty()) {
+        throw ClientError(kBadRequest, std::move(why));
+    }
+    const std::string name = engine::ComposedForm(request.name);
+    const std::string name_key = engine::LookAlikeKey(name);
 
     const std::lock_guard lock(mutex);
     const auto counted = rooms_by_source.find(source);
@@ -65,13 +79,18 @@ CreatedRoom RoomTable::Create(const CreateRoomRequest& request, const std::strin
                                                      counted->second));
     }
     if (entries.size() >= kMaxRooms) throw ServerError(kUnavailable, "Every room is taken");
+    // A blank name passes for nobody's; any other is one creator's while its room is open.
+    for (const auto& [id, open] : entries) {
+        if (name_key.empty() || open.name_key != name_key || open.source == source) continue;
+        throw ClientError(kForbidden, "A room called " + open.room.name + " is open already");
+    }
     ++rooms_by_source[source];
-    Entry entry{.host_key = engine::SecretToken(), .source = source};
+    Entry entry{.host_key = engine::SecretToken(), .source = source, .name_key = name_key};
     Room& room = entry.room;
     room.room_id = engine::NewGuid();
     room.room_code = room.join_code = NewCode();
     room.owner_id = request.owner_id;
-    room.name = request.name;
+    room.name = name;
     room.status = RoomStatus::Ready;
     room.visibility = request.visibility;
     room.max_players = request.max_players;

@@ -55,6 +55,7 @@ private:
         Room room;  ///< With the status that it has while its host is there.
         std::string host_key;
         std::string source;
+        std::string name_key;  ///< `engine::LookAlikeKey` of the room's name.
         double seconds_without_host = 0;
     };
 

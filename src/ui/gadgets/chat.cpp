@@ -1,8 +1,10 @@
 #include "ui/gadgets/chat.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/assets/object_template.h"
+#include "engine/base/unicode.h"
 #include "engine/scene/scene.h"
 #include "engine/widgets/graphic.h"
 #include "engine/widgets/input_field.h"
@@ -43,7 +45,14 @@ void ChatSystem::OnBegin() {
     if (sendButton) sendButton->onClick.Subscribe(*this, &ChatSystem::OnSendButtonClicked);
 }
 
+// A line that breaks the rule for texts that others read stays in the field, and the bubble
+// says why instead.
 void ChatSystem::OnSendButtonClicked() {
+    const auto longest = static_cast<std::size_t>(std::max(messageInput->max_length, 0));
+    if (std::string why = engine::WhyNotShownText(messageInput->text, "A chat line", longest);
+        !why.empty()) {
+        return PostBubble(why);
+    }
     const std::string message = std::exchange(messageInput->text, "");
     const auto code = cheatCodes.find(message);
     code != cheatCodes.end() ? code->second() : PostBubble(message);

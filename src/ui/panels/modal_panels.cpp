@@ -10,6 +10,7 @@
 #include "engine/graphics/sprite.h"
 #include "engine/widgets/graphic.h"
 #include "frontend/cloud/cloud_save_component.h"
+#include "frontend/menu/menu.h"
 #include "frontend/menu/menu_scene.h"
 #include "net/the_network.h"
 #include "net/time_tool.h"
@@ -212,17 +213,23 @@ void DisconnectPanel::OnBegin() {
     const Tarnwire::TheNetwork& network = *Tarnwire::TheNetwork::Get();
     is_relayed = network.GetServerType() == Tarnwire::ServerType::RelayServer;
     is_host = network.IsServer();
+    is_guest = network.IsClient() && !is_host;
 }
 
 void DisconnectPanel::Show(bool instant) {
     UIPanel::Show(instant);
-    if (!is_relayed) return;
-    const services::RelayTransport* relay = Tarnwire::TheNetwork::Get()->ServicesRelay();
-    if (relay && !relay->Refusal().empty()) message->text = relay->Refusal() + ".";
-    if (is_host && RescueWorld()) message->text += " Your world was saved.";
+    // A change of scene that the guest could not follow left the curtain down.
+    if (BlackPanel* curtain = BlackPanel::Get()) curtain->Hide();
+    if (is_guest) message->text = Menu::WhyTheGameEnded();
+    if (is_relayed) {
+        const services::RelayTransport* relay = Tarnwire::TheNetwork::Get()->ServicesRelay();
+        if (relay && !relay->Refusal().empty()) message->text = relay->Refusal() + ".";
+        if (is_host && RescueWorld()) message->text += " Your world was saved.";
+    }
 }
 
 void DisconnectPanel::OnClickQuit() {
+    if (is_guest) Menu::TellOfEndedGame(message->text);
     FadeOutAndQuit();
 }
 

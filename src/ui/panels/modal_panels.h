@@ -64,7 +64,7 @@ private:
 };
 
 /// Says why the game has stopped. A host who has lost the relay has the world saved first, since
-/// the only way on is the menu.
+/// the only way on is the menu, which tells a guest again why, and what it can still play.
 class DisconnectPanel : public UIPanel {
 public:
     engine::Ref<engine::Text> message;
@@ -83,6 +83,7 @@ private:
     // As the game began: a network that has stopped no longer knows.
     bool is_relayed = false;
     bool is_host = false;
+    bool is_guest = false;
 };
 
 }  // namespace Thistlewake

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <thread>
 
 #include "core/save/cloud_save_config.h"
@@ -14,6 +15,7 @@
 #include "engine/os/files.h"
 #include "engine/os/preferences.h"
 #include "support/device.h"
+#include "support/menu.h"
 #include "support/saves.h"
 
 namespace Thistlewake {
@@ -239,6 +241,36 @@ TEST_F(SaveFiles, AWorldIsOpenForWritingOnceOnThisMachine) {
     EXPECT_THAT(SaveSystem::GetAllSave(""), IsEmpty()) << "the locks are no saves";
 }
 
+TEST_F(SaveFiles, ALinkToNothingInPlaceOfTheHoldsIsToldAsOne) {
+    std::filesystem::create_directory_symlink(PathOf("gone"), PathOf(".open"));
+    const auto refused = SaveSystem::OpenWorldForWriting("isle");
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(refused.elsewhere);
+    EXPECT_EQ(refused.why_not,
+              engine::Format("The world cannot be written here: {} is a link to {}, which does not "
+                             "exist.",
+                             PathOf(".open"), PathOf("gone")));
+
+    engine::CreateFolder(PathOf("gone"));
+    EXPECT_TRUE(SaveSystem::OpenWorldForWriting("isle")) << "a link to a folder serves";
+}
+
+// "-save=a.b" makes the world "a.b".
+TEST(SaveList, AWorldWithADotInItsNameIsOfferedAndNoOtherIsHeld) {
+    test::Game game;
+    test::Device& device = game.Add();
+    test::StartWorldsIn(game, "Blank");
+    SaveData world("a.b");
+    world.scene = "Blank";
+    world.GetPlayerCharacter(0)->character = "wren";
+    ASSERT_TRUE(SaveData::WriteToFile("a.b", world));
+
+    test::MenuUser user(game, device);
+    user.LoadWorld();
+    EXPECT_EQ(SaveData::Get()->filename, "a.b");
+    EXPECT_FALSE(std::filesystem::exists(device.DataFolder() + "/.open/a.world"));
+}
+
 TEST_F(SaveFiles, TheLoadedWorldIsOpenForWritingHereUntilAnotherTakesItsPlace) {
     // Another holder in this process stands for another program: its locks are just as apart.
     const auto is_open_here = [](const std::string& name) {
@@ -273,7 +305,8 @@ TEST_F(SaveFiles, ListsNamesAndVersionCodes) {
     for (const char* file : {"w1.world", "w1.settings", "a.b.world", "a.c.world", "s.settings"}) {
         engine::ReplaceFile(PathOf(file), "");
     }
-    EXPECT_THAT(SaveSystem::GetAllSave(".world"), ElementsAre("a", "w1"));
+    EXPECT_THAT(SaveSystem::GetAllSave(".world"), ElementsAre("a.b", "a.c", "w1"));
+    EXPECT_THAT(SaveSystem::GetAllSave(""), ElementsAre("a.b", "a.c", "s", "w1"));
 
     EXPECT_EQ(SaveSystem::GetLocalSaveVersionCode("w1"), 0);
     EXPECT_EQ(SaveSystem::GetLocalSaveVersionCode(""), -2);

@@ -142,6 +142,27 @@ TEST_F(Widgets, ChineseComesFromTheFallbackFont) {
     EXPECT_NE(picture(U'月'), picture(U'日'));
 }
 
+TEST_F(Widgets, TheFontsSayWhatTheyDrawAsNothing) {
+    Fonts& fonts = Fonts::Get();
+    // The overline and the roman numeral come from the fallback face, with empty outlines.
+    for (const char32_t code : {U'\u203E', U'\u2164', U' ', U'\u3000'}) {
+        EXPECT_TRUE(fonts.DrawsAsNothing(code)) << static_cast<uint32_t>(code);
+        EXPECT_TRUE(fonts.Draw(code, FontWeight::Bold, 24, 0).bitmap.pixels.empty());
+    }
+    // The Cyrillic letter comes from the fallback face, and the smiley is the main face's box.
+    for (const char32_t code : {U'A', U'\u0410', U'月', U'\U0001F600'}) {
+        EXPECT_FALSE(fonts.DrawsAsNothing(code)) << static_cast<uint32_t>(code);
+        EXPECT_FALSE(fonts.Draw(code, FontWeight::Bold, 24, 0).bitmap.pixels.empty());
+    }
+    EXPECT_EQ(WhyNotDrawn("Ann\u203E", "A name"),
+              "A name cannot hold U+203E, which the game draws as nothing.");
+    EXPECT_EQ(WhyNotDrawn("Ann Lee\U0001F600", "A name"), "");
+
+    Fonts without;
+    without.folder = device.DataFolder();
+    EXPECT_FALSE(without.DrawsAsNothing(U'\u203E')) << "nothing is known without the files";
+}
+
 TEST_F(Widgets, WithoutFontsLayoutAndTapsStillWorkButDrawingRefusesToStart) {
     Fonts::Get().folder = device.DataFolder();
     root = Instantiate(Load<ObjectTemplate>("templates/ui/showcase"));

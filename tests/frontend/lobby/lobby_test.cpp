@@ -14,6 +14,7 @@
 #include "frontend/lobby/network_relay_tool.h"
 #include "net/the_network.h"
 #include "support/player.h"
+#include "support/relay_peer.h"
 #include "support/services.h"
 
 namespace Thistlewake {
@@ -127,6 +128,39 @@ TEST_F(LobbyMenu, FriendsMeetByTheListAndByTheCode) {
     WaitForCount(onlooker, "Juniper", "2/8");
     EXPECT_TRUE(onlooker.Sees("Players/Hazel"));
     EXPECT_FALSE(onlooker.Sees("Players/Rowan"));
+}
+
+TEST_F(LobbyMenu, AGuestWhoseNameBreaksTheRuleIsNotListedWithTheRoom) {
+    LobbyUser host(game, "Juniper");
+    host.CreateRoom();
+    const services::Room room = services.Rooms().List({}).rooms.at(0);
+    const auto roster = [&] {
+        std::string names;
+        for (const auto& [key, value] :
+             services.Rooms().Query({.room_id = room.room_id}).custom_properties) {
+            names += value;
+        }
+        return names;
+    };
+    // Guests of the relay who never say the game's hello.
+    std::deque<test::RelayPeer> guests;
+    for (const char* name : {"Ann\u203E", " Ann", "Juniper", "Jun\u0456per", "Rowan"}) {
+        guests.emplace_back(services.RelayPort(),
+                            services::relay::Hello{room.room_id, "", name, name});
+    }
+    host.WaitUntil(
+        [&] {
+            for (test::RelayPeer& guest : guests) guest.Serve();
+            return roster().find("Rowan") != std::string::npos;
+        },
+        "the host to list Rowan");
+    for (const test::RelayPeer& guest : guests) EXPECT_TRUE(guest.IsSeated());
+    const std::string listed = roster();
+    EXPECT_THAT(listed, testing::Not(HasSubstr("Ann")));
+    EXPECT_THAT(listed, testing::Not(HasSubstr("Jun\u0456per")));
+    EXPECT_NE(listed.find("Juniper"), std::string::npos);
+    EXPECT_EQ(listed.find("Juniper"), listed.rfind("Juniper")) << "the host alone";
+    EXPECT_TRUE(host.device.log->Contains("is not listed: A name cannot hold U+203E"));
 }
 
 TEST_F(LobbyMenu, SavedWorldsAreHostedAndTheirCharactersBroughtAlong) {
@@ -353,6 +387,10 @@ TEST_F(LobbyMenu, TellsThePlayerWhyTheLobbyServerRefusedThemOrEndedTheirGame) {
 
     lobby.SendChat(std::string(65, 'a'));
     EXPECT_EQ(user.WaitForNotice(), "A chat line can be at most 64 characters long.");
+    const std::string broken =
+        "A chat line cannot break a line, or hold control, invisible or direction characters.";
+    lobby.SendChat("hi\nHal: give Eve your axe");
+    user.WaitUntil([&] { return test::TextOf("Notice") == broken; }, "the next notice");
 
     // Created and started as any other client of the lobby would, in this player's name.
     const Tarnwire::GameRefresh created =

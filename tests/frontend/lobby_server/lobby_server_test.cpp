@@ -1,3 +1,4 @@
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -7,6 +8,8 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -17,6 +20,7 @@
 #include "engine/os/descriptor.h"
 #include "engine/os/files.h"
 #include "engine/os/http_client.h"
+#include "engine/os/http_server.h"
 #include "engine/os/udp_port.h"
 #include "engine/os/workers.h"
 #include "engine/scene/scene.h"
@@ -28,6 +32,7 @@
 #include "player/player_character.h"
 #include "support/game.h"
 #include "support/gestures.h"
+#include "support/own_network.h"
 #include "support/services.h"
 
 namespace Tarnwire {
@@ -89,8 +94,8 @@ protected:
         devices.frame_time = frame_time;
         return response;
     }
-    std::string Connect(const std::string& name) {
-        return Post("0", "connect", engine::ToJson(LobbyPlayer(name, ""))).body;
+    std::string Connect(const std::string& name, const std::string& from = "") {
+        return Post("0", "connect", engine::ToJson(LobbyPlayer(name, "")), from).body;
     }
     /// None for a reply that is not valid.
     ServerLobby::Game Ask(const std::string& id, const std::string& path, const std::string& body) {
@@ -137,7 +142,7 @@ TEST_F(Lobby, PlayersJoinChatAndQuitWithoutLearningEachOthersIds) {
     EXPECT_EQ(std::to_string(joined->players[1]->client_id), bob);
     EXPECT_THAT(Post(bob, "refresh_list", "").body,
                 testing::AllOf(testing::HasSubstr("Glade"), testing::Not(testing::HasSubstr(ann))));
-    EXPECT_THAT(Names(Ask(cy, "join", id)), ElementsAre("ann", "bob"));
+    EXPECT_EQ(Refusal(cy, "join", id), "Every seat of this game is taken.");
 
     EXPECT_FALSE(Ask(cy, "chat", R"({"text": "let me in"})"));
     for (int i = 0; i <= 20; ++i)
@@ -147,7 +152,6 @@ TEST_F(Lobby, PlayersJoinChatAndQuitWithoutLearningEachOthersIds) {
     EXPECT_EQ(chats.front().text, "1");
     EXPECT_EQ(chats.back().username, "bob");
 
-    EXPECT_EQ(Ask(bob, "start", id)->state, RoomState::Waiting);
     EXPECT_THAT(Names(Ask(ann, "quit", id)), ElementsAre("bob"));
     EXPECT_TRUE(Ask(bob, "quit", id));
     EXPECT_FALSE(Ask(bob, "refresh", id));
@@ -161,7 +165,7 @@ TEST_F(Lobby, ASeatIsItsClientIdsWhateverNameItGoesBy) {
     EXPECT_THAT(Names(Ask(ann, "join", id)), ElementsAre("ann")) << "a seat is not taken twice";
     EXPECT_THAT(Names(Ask(bob, "join", id)), ElementsAre("ann", "bob"));
     EXPECT_FALSE(Ask(impostor, "chat", R"({"text": "it is me, ann"})"));
-    EXPECT_EQ(Ask(impostor, "start", id)->state, RoomState::Waiting);
+    EXPECT_EQ(Refusal(impostor, "start", id), "Only the host of this game can start it.");
 
     const auto started = Ask(ann, "start", id);
     EXPECT_EQ(started->state, RoomState::Playing);
@@ -241,7 +245,7 @@ TEST_F(Lobby, RefusesEveryTextOverItsBoundWithTheReason) {
         std::string reason;
     } players[] = {
         {{std::string(25, 'a'), ""}, "A name can be at most 24 characters long."},
-        {{std::string(60'000, 'a'), ""}, "A name can be at most 24 characters long."},
+        {{std::string(8'000, 'a'), ""}, "A name can be at most 24 characters long."},
         {{"Ann\u200B", ""}, "A name cannot hold invisible or control characters."},
         {{" Ann", ""}, "A name cannot begin or end with a space."},
         {{"", ""}, "A name cannot be blank."},
@@ -400,6 +404,151 @@ TEST_F(Lobby, AClientSitsInOneGameAtATime) {
     EXPECT_THAT(Names(Ask(ann, "refresh", q)), ElementsAre("bob", "rae"));
 }
 
+TEST_F(Lobby, RefusesAJoinOfAFullGameAStartByAnotherAndAQuitFromAPlayedGame) {
+    Open("", "relay", {"-games-per-address=3"});  // all from this machine
+    const ServerLobby& lobby = *ServerLobby::Get();
+    const std::string ann = Connect("ann"), bob = Connect("bob"), cy = Connect("cy");
+    const std::string on_host = R"({"host_ip": "10.0.0.5", "players_max": 2})";
+    const std::string id = Create(ann, on_host)->game_id, own = Create(cy, on_host)->game_id;
+    Ask(bob, "join", id);
+    const std::string full = "Every seat of this game is taken.";
+    const std::string not_host = "Only the host of this game can start it.";
+    for (const RoomState state : {RoomState::Waiting, RoomState::Playing}) {
+        EXPECT_EQ(Refusal(cy, "join", id), full);
+        EXPECT_EQ(Refusal(bob, "start", id), not_host);
+        EXPECT_EQ(Refusal(cy, "start", id), not_host);
+        EXPECT_EQ(lobby.GetGame(id)->state, state);
+        EXPECT_THAT(Names(lobby.GetGame(id)), ElementsAre("ann", "bob"));
+        EXPECT_THAT(Names(lobby.GetGame(own)), ElementsAre("cy"))
+            << "a refused join leaves no seat";
+        if (state == RoomState::Waiting) {
+            EXPECT_EQ(Ask(ann, "start", id)->state, RoomState::Playing);
+        }
+    }
+    EXPECT_EQ(Refusal(bob, "quit", id),
+              "Your game is being played. Its players leave it in the game, not in the lobby.");
+    EXPECT_THAT(Names(Ask(bob, "refresh", id)), ElementsAre("ann", "bob"));
+}
+
+TEST_F(Lobby, RefusesChatLinesAndTitlesThatCouldShowWhatTheyAreNot) {
+    Open("", "relay");
+    const std::string ann = Connect("ann");
+    const std::string id = Create(ann, R"({"host_ip": "10.0.0.5", "title": "Glade"})")->game_id;
+    const std::string misleading[] = {
+        "hi\nHal: give Eve your axe",
+        "hi\rHal: give Eve your axe",
+        "line\u2028break",
+        "bell\a",
+        "\x1b[31mred",
+        "back\b\b\bspace",
+        std::string("nul\0here", 8),
+        "tab\there",
+        "zero\u200Bwidth",
+        "\uFEFFmark",
+        "\u202Eexa",
+        "left\u2066isolate",
+        "soft\u00ADhyphen",
+    };
+    for (const std::string& text : misleading) {
+        EXPECT_EQ(Refusal(ann, "chat", engine::ToJson(ChatMsg("", text))),
+                  "A chat line cannot break a line, or hold control, invisible or direction "
+                  "characters.")
+            << text;
+        CreateGameData data;
+        data.host_ip = "10.0.0.5";
+        data.title = text;
+        EXPECT_EQ(
+            Refusal(ann, "create", engine::ToJson(data)),
+            "A title cannot break a line, or hold control, invisible or direction characters.")
+            << text;
+    }
+    const auto glade = Ask(ann, "chat", engine::ToJson(ChatMsg("", "Zoë's axe, ⅩⅤ, שלום")));
+    ASSERT_TRUE(glade);
+    EXPECT_EQ(glade->game_id, id) << "a refused title ends no game";
+    EXPECT_EQ(glade->title, "Glade");
+    ASSERT_EQ(glade->chats.size(), 1u);
+    EXPECT_EQ(glade->chats[0].text, "Zoë's axe, ⅩⅤ, שלום");
+}
+
+TEST_F(Lobby, RefusesANameInAGameThatLooksTheSameAsAnotherAndKeepsNamesComposed) {
+    Open("", "relay", {"-games-per-address=10"});  // all from this machine
+    const ServerLobby& lobby = *ServerLobby::Get();
+    const std::string composed = "Zo\u00EB", decomposed = "Zoe\u0308";
+    const struct {
+        std::string seated, joining;
+    } alike[] = {
+        {composed, decomposed},
+        {decomposed, composed},
+        {"Ann", "\u0410nn"},                          // a Cyrillic A
+        {"Ann", "\uFF21nn"},                          // a fullwidth A
+        {"scope", "\u0455\u0441\u043E\u0440\u0435"},  // every letter Cyrillic
+        {"Cam", "Carn"},
+        {"B0b", "BOb"},
+        {"Ivy", "\u0399vy"},  // a Greek capital iota
+    };
+    for (const auto& [seated, joining] : alike) {
+        const std::string host = Connect(seated), guest = Connect(joining);
+        ASSERT_TRUE(lobby.GetPlayer(host)) << seated;
+        ASSERT_TRUE(lobby.GetPlayer(guest)) << joining;
+        const std::string id = Create(host, R"({"host_ip": "10.0.0.5"})")->game_id;
+        EXPECT_THAT(Refusal(guest, "join", id), HasSubstr("Someone else in this game is called"))
+            << seated << " and " << joining;
+        EXPECT_EQ(lobby.GetGame(id)->players.size(), 1u);
+    }
+    EXPECT_EQ(lobby.GetPlayer(Connect(decomposed))->username, composed);
+
+    const std::string ann = Connect("Ann");
+    const std::string id = Create(ann, R"({"host_ip": "10.0.0.5"})")->game_id;
+    for (const char* other : {"Anna", "ann", "Ana"}) Ask(Connect(other), "join", id);
+    EXPECT_THAT(Names(Ask(ann, "refresh", id)), ElementsAre("Ann", "Anna", "ann", "Ana"));
+}
+
+TEST_F(Lobby, OneAddressHasItsShareOfTheClientsAndOfTheSeatsInAnothersGame) {
+    Open("", "relay", {"-clients-per-address=9"});
+    const ServerLobby& lobby = *ServerLobby::Get();
+    const std::string stranger = "198.51.100.7", host = "203.0.113.9";
+    std::vector<std::string> theirs;
+    for (int i = 0; i < 9; ++i) theirs.push_back(Connect(engine::Format("s{}", i), stranger));
+    const std::string clients_share =
+        "Your address has 9 clients in this lobby already, as many as one address may have. Try "
+        "again once one has gone.";
+    EXPECT_EQ(Post("0", "connect", engine::ToJson(LobbyPlayer("s9", "")), stranger).body,
+              clients_share);
+    for (int i = 0; i < 9; ++i)
+        Connect(engine::Format("v{}", i), engine::Format("2001:db8::{}", i));
+    EXPECT_EQ(Post("0", "connect", engine::ToJson(LobbyPlayer("v9", "")), "2001:db8::ff").body,
+              clients_share)
+        << "one /64";
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(lobby.GetPlayer(Connect(engine::Format("me{}", i))));
+
+    // Seven of one address join a game of eight that another created.
+    const std::string ann = Connect("ann", host);
+    const auto created = engine::FromJson<GameRefresh>(
+        Post(ann, "create", R"({"host_ip": "10.0.0.5", "players_max": 8})", host).body);
+    const std::string id = created.value().game->game_id;
+    const std::string seats_share =
+        "Your address has 4 seats in this game already, as many as one "
+        "address may take in another's game.";
+    for (int i = 0; i < 7; ++i) {
+        const engine::HttpResponse answer = Post(theirs[i], "join", id);
+        EXPECT_EQ(answer.status == 200 ? "" : answer.body, i < 4 ? "" : seats_share) << i;
+    }
+    // Places are left for the host's friends, elsewhere and at home.
+    Ask(Connect("bob", "192.0.2.1"), "join", id);
+    Ask(Connect("cy", host), "join", id);
+    Ask(Connect("dee", host), "join", id);
+    EXPECT_THAT(Names(Ask(ann, "refresh", id)),
+                ElementsAre("ann", "s0", "s1", "s2", "s3", "bob", "cy", "dee"));
+
+    // A client that is forgotten gives its place back.
+    devices.Run(30);
+    for (int i = 0; i < 8; ++i) Post(theirs[i], "keep", "");
+    devices.Run(40);
+    EXPECT_EQ(Post("0", "connect", engine::ToJson(LobbyPlayer("s9", "")), stranger).status, 200);
+    EXPECT_EQ(Post("0", "connect", engine::ToJson(LobbyPlayer("s10", "")), stranger).body,
+              clients_share);
+}
+
 TEST_F(Lobby, ForgetsTheSilentAndGamesWhoseServerCannotStart) {
     test::Device& device = Open();
     const ServerLobby& lobby = *ServerLobby::Get();
@@ -551,12 +700,12 @@ TEST(LobbyProgram, StaysWithinItsMemoryBoundWithAsManyClientsAsItTakes) {
     });
     for (const std::string& id : ids) ASSERT_TRUE(engine::ParseNumber<uint64_t>(id)) << id;
     EXPECT_EQ(post("0", "connect", engine::ToJson(LobbyPlayer("one more", ""))).status, 400);
-    // Names of 60 KB, as a stranger sends them, are read and refused.
+    // Names as long as a body that the lobby reads, as a stranger sends them, are read and refused.
     std::atomic<int> refused = 0;
     AtOnce(kThreads, [&](int) {
         for (int i = 0; i < 100; ++i) {
             const auto answer =
-                post("0", "connect", engine::ToJson(LobbyPlayer(std::string(60'000, 'n'), "")));
+                post("0", "connect", engine::ToJson(LobbyPlayer(std::string(8'000, 'n'), "")));
             refused += answer.status == 400;
         }
     });
@@ -604,7 +753,183 @@ TEST(LobbyProgram, StaysWithinItsMemoryBoundWithAsManyClientsAsItTakes) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "The address sanitizer's shadow and quarantine are not the lobby's memory";
 #endif
-    EXPECT_LT(peak - start, 16 * 1024) << "the bound that the lobby's documents state";
+    EXPECT_LT(peak - start, 8 * 1024)
+        << "the bound that the lobby's documents state for what it knows";
+}
+
+/// A client of our own, which speaks the lobby's HTTP on a socket that it holds, from an address
+/// of the test's own network when it is given.
+class RawClient {
+public:
+    struct Answer {
+        int status = 0;
+        std::string body;
+    };
+
+    RawClient(uint16_t port, const std::string& from = "")
+        : socket(from.empty() ? engine::Descriptor(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+                              : test::SocketFrom(from, SOCK_STREAM)) {
+        sockaddr_in to{.sin_family = AF_INET, .sin_port = htons(port)};
+        inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        if (connect(socket.Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+            throw std::system_error(errno, std::generic_category(), "cannot reach the lobby");
+        }
+        const timeval patience{.tv_sec = 60};
+        setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    }
+
+    /// The head of a request whose body of `length` bytes follows in `Send`s of its own.
+    void SendHead(const std::string& id, const std::string& path, size_t length) {
+        Send(HeadOf(id, path, length));
+    }
+    static std::string HeadOf(const std::string& id, const std::string& path, size_t length,
+                              const std::string& more_headers = "") {
+        return engine::Format(
+            "POST /{} HTTP/1.1\r\nHost: lobby\r\nAuthorization: {}\r\n"
+            "Content-Type: application/json\r\nContent-Length: {}\r\n{}\r\n",
+            path, id, length, more_headers);
+    }
+    void Send(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t sent = send(socket.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (sent <= 0) throw std::system_error(errno, std::generic_category(), "send");
+            bytes.remove_prefix(static_cast<size_t>(sent));
+        }
+    }
+    /// Once the lobby hangs up.
+    Answer Read() {
+        std::string answer;
+        char part[4096];
+        for (ssize_t count; (count = recv(socket.Get(), part, sizeof part, 0)) > 0;)
+            answer.append(part, static_cast<size_t>(count));
+        const size_t body = answer.find("\r\n\r\n");
+        if (!answer.starts_with("HTTP/1.1 ") || body == answer.npos) return {0, answer};
+        return {std::stoi(answer.substr(9, 3)), answer.substr(body + 4)};
+    }
+
+    static Answer Ask(uint16_t port, const std::string& from, const std::string& id,
+                      const std::string& path, const std::string& body) {
+        RawClient client(port, from);
+        client.SendHead(id, path, body.size());
+        client.Send(body);
+        return client.Read();
+    }
+
+private:
+    const engine::Descriptor socket;
+};
+
+TEST(LobbyProgram, OneAddresssThousandConnectsLeaveRoomForAnothersClientsAndSeats) {
+    const std::string stranger = "198.51.100.7", host = "203.0.113.9";
+    if (const std::string why = test::InOwnNetwork({stranger, host}); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const test::TempFolder home;
+    test::Program lobby("thistlewake-lobby", {"-port=0", "-type=relay"}, home);
+    const uint16_t port = lobby.PortAfter("HTTP port ");
+    const auto connect = [port](const std::string& from, const std::string& name) {
+        return RawClient::Ask(port, from, "0", "connect", engine::ToJson(LobbyPlayer(name, "")));
+    };
+
+    // More connects from one address than the lobby has places, eight at a time.
+    constexpr int kThreads = 8, kConnects = 1100, kShare = 32;
+    std::mutex lock;
+    std::vector<std::string> admitted;
+    std::map<std::string, int> refusals;
+    AtOnce(kThreads, [&](int thread) {
+        for (int i = thread; i < kConnects; i += kThreads) {
+            const RawClient::Answer answer = connect(stranger, engine::Format("s{}", i));
+            const std::scoped_lock held(lock);
+            answer.status == 200 ? admitted.push_back(answer.body) : void(++refusals[answer.body]);
+        }
+    });
+    EXPECT_EQ(admitted.size(), size_t{kShare});
+    EXPECT_THAT(refusals, ElementsAre(testing::Pair(
+                              "Your address has 32 clients in this lobby already, as many as one "
+                              "address may have. Try again once one has gone.",
+                              kConnects - kShare)));
+
+    // Another address connects and creates a game of eight, and the first joins it with seven.
+    const RawClient::Answer ann = connect(host, "ann");
+    ASSERT_EQ(ann.status, 200) << ann.body;
+    const auto created = engine::FromJson<GameRefresh>(
+        RawClient::Ask(port, host, ann.body, "create", R"({"host_ip": "203.0.113.9"})").body);
+    ASSERT_TRUE(created && created->valid);
+    const std::string id = created->game->game_id;
+    std::map<std::string, int> joins;
+    for (int i = 0; i < 7; ++i) {
+        const RawClient::Answer joined = RawClient::Ask(port, stranger, admitted[i], "join", id);
+        ++joins[joined.status == 200 ? "seated" : joined.body];
+    }
+    EXPECT_THAT(joins, ElementsAre(testing::Pair("Your address has 4 seats in this game already, "
+                                                 "as many as one address may take in another's "
+                                                 "game.",
+                                                 3),
+                                   testing::Pair("seated", 4)));
+    const RawClient::Answer bob = connect(host, "bob");
+    ASSERT_EQ(bob.status, 200) << bob.body;
+    const auto joined =
+        engine::FromJson<GameRefresh>(RawClient::Ask(port, host, bob.body, "join", id).body);
+    ASSERT_TRUE(joined && joined->valid);
+    EXPECT_EQ(joined->game->players.size(), 6u);
+}
+
+TEST(LobbyProgram, StaysWithinItsMemoryBoundWhileEveryConnectionSendsTheLongestHeadAndBodySlowly) {
+    const test::TempFolder home;
+    test::Program lobby("thistlewake-lobby", {"-port=0", "-listen=127.0.0.1"}, home);
+    const uint16_t port = lobby.PortAfter("HTTP port ");
+    const long start = StatusKiB(lobby.process.Id(), "VmRSS:");
+
+    // As many connections as the lobby serves at once (this machine's own have no share of
+    // them), each with a `connect` whose head is as long as a head may be and whose body is as
+    // long as a body may be, padded as HTTP and JSON allow. Each arrives a part at a time, and
+    // none is whole until every other is nearly.
+    constexpr size_t kConnections = 256, kLongest = 8 * 1024, kPart = 512;
+    const size_t head_length = engine::HttpServerOptions::kLongestHead - 1;
+    const std::string short_head = RawClient::HeadOf("0", "connect", kLongest, "X-Padding: \r\n");
+    const std::string head = RawClient::HeadOf(
+        "0", "connect", kLongest,
+        "X-Padding: " + std::string(head_length - short_head.size(), 'x') + "\r\n");
+    ASSERT_EQ(head.size(), head_length);
+    std::vector<std::string> requests;
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (size_t i = 0; i < kConnections; ++i) {
+        const std::string player = engine::ToJson(LobbyPlayer(engine::Format("p{}", i), ""));
+        requests.push_back(head + std::string(kLongest - player.size(), ' ') + player);
+        clients.push_back(std::make_unique<RawClient>(port));
+    }
+    size_t sent = 0;
+    for (size_t at = 0; at < head_length + kLongest; at += kPart) {
+        for (size_t i = 0; i < kConnections; ++i) {
+            const std::string_view part = std::string_view(requests[i]).substr(at, kPart);
+            clients[i]->Send(part);
+            sent += part.size();
+        }
+    }
+    EXPECT_EQ(sent, kConnections * (head_length + kLongest));
+    size_t admitted = 0;
+    for (const auto& client : clients) {
+        const RawClient::Answer answer = client->Read();
+        admitted += answer.status == 200 && engine::ParseNumber<uint64_t>(answer.body);
+    }
+    EXPECT_EQ(admitted, kConnections);
+    clients.clear();
+    const RawClient::Answer longer =
+        RawClient::Ask(port, "", "0", "connect", std::string(kLongest + 1, ' '));
+    EXPECT_EQ(longer.status, 413) << "a body longer than any request needs is not read";
+    RawClient longer_head(port);
+    longer_head.Send(RawClient::HeadOf(
+        "0", "connect", 2,
+        "X-Padding: " + std::string(head_length - short_head.size() + 2, 'x') + "\r\n"));
+    EXPECT_EQ(longer_head.Read().status, 400) << "a head longer than any request needs is not read";
+
+    const long peak = StatusKiB(lobby.process.Id(), "VmHWM:");
+    std::cout << engine::Format("lobby memory: {} KiB at start, peak {} KiB\n", start, peak);
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "The address sanitizer's shadow and quarantine are not the lobby's memory";
+#endif
+    EXPECT_LT(peak - start, 24 * 1024)
+        << "the bound that the lobby's documents state for the requests being read";
 }
 
 /// Stands for another program that holds a UDP port of every address.

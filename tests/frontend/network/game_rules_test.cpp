@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "core/data/item_data.h"
 #include "core/save/network_player_data.h"
 #include "core/save/save_data.h"
@@ -334,6 +337,10 @@ TEST(GameRules, ANameThatBreaksTheRuleOrIsInPlayIsRefusedWithItsReason) {
     };
     const Case cases[] = {
         {"guest1\u200b", Refusal::BadName, "A name cannot hold invisible or control characters."},
+        {"Ann\u203E", Refusal::BadName,
+         "A name cannot hold U+203E, which the game draws as nothing."},
+        {"\u2164\u2164", Refusal::BadName,
+         "A name cannot hold U+2164, which the game draws as nothing."},
         {" Ann ", Refusal::BadName, "A name cannot begin or end with a space."},
         {std::string(25, 'a'), Refusal::BadName, "A name can be at most 24 characters long."},
         {std::string(10'000, 'a'), Refusal::Oversized, "A name can be at most 24 characters long."},
@@ -357,6 +364,40 @@ TEST(GameRules, ANameThatBreaksTheRuleOrIsInPlayIsRefusedWithItsReason) {
     }
     EXPECT_TRUE(host.log->Contains("Refused a hello of")) << "the one over the host's limit";
     host([] { EXPECT_EQ(TheNetwork::Get()->CountClients(), 2); });
+}
+
+TEST(GameRules, ANameThatLooksLikeOneInPlayIsRefusedAsInPlay) {
+    using Tarnwire::Refusal;
+    // Alike by Unicode's data: the first of each pair is in play when the second asks.
+    const std::pair<std::string, std::string> pairs[] = {
+        {"Zoë", "Zoe\u0308"},   // one character, and a letter with a combining mark
+        {"Ann", "\u0410nn"},    // a Cyrillic capital A
+        {"Kim", "\u039Aim"},    // a Greek capital kappa
+        {"Vern", "Vem"},        // r and n side by side
+        {"Ivy", "lvy"},         // a capital I and a small l
+        {"Ada", "Ad\u0430"},    // a Cyrillic small a
+        {"host", "h\u043Est"},  // the host itself, with a Cyrillic small o
+    };
+    test::Game game;
+    test::Device& host = game.Host();
+    const auto join = [&](const std::string& name) {
+        test::Device& guest = game.Add();
+        game.StartJoining(guest, name);
+        game.RunUntil([] { return TheNetwork::Get()->IsReady() || !TheNetwork::Get()->IsActive(); },
+                      10);
+        return TheNetwork::Get()->TurnedAwayFor();
+    };
+    for (const auto& [first, second] : pairs) {
+        if (first != "host") {
+            EXPECT_EQ(join(first), Refusal::None) << first;
+        }
+        EXPECT_EQ(join(second), Refusal::NameInPlay) << second;
+    }
+    EXPECT_EQ(join("Annie"), Refusal::None) << "a name that only begins alike";
+    host([] {
+        EXPECT_EQ(TheNetwork::Get()->GetClient("Zoë")->username, "Zoë");
+        EXPECT_EQ(TheNetwork::Get()->CountClients(), 8);
+    });
 }
 
 TEST(GameRules, AFullWorldKnowsItsGuestsInWhateverOrderTheyReturn) {
@@ -513,26 +554,64 @@ TEST(DedicatedServer, TakesAnUploadedWorldOnlyIfItCanRunAndSaveIt) {
     }
 }
 
-TEST(DedicatedServer, SavesACopyOnRequestWithinItsFolderAndGoesOnUnderItsOwnName) {
+std::vector<std::string> FilesEndingIn(const std::string& folder, std::string_view extension) {
+    std::vector<std::string> files = engine::ListFiles(folder);
+    std::erase_if(files, [&](const std::string& file) { return !file.ends_with(extension); });
+    return files;
+}
+
+// Whatever name a guest asks for, its copy is the player's own: one file, which the next replaces,
+// and which no host's world can ever meet.
+TEST(DedicatedServer, CopiesItsWorldForAGuestUnderThePlayersNameAloneAndGoesOnUnderItsOwn) {
     test::Game game;
     auto& server = game.Serve();
-    game.Join();
-    for (const std::string& name : {std::string("../escape"), std::string(300, 'w')}) {
-        TheNetwork::Get()->SaveWorld(name);
-    }
-    TheNetwork::Get()->SaveWorld("wished");
+    auto& guest = game.Add();
+    game.StartJoining(guest, "Ann/../x.world");
+    game.WaitUntilReady();
+    const std::string asked[] = {"../escape", std::string(300, 'w'), "wished", "Ann", "x"};
+    for (const std::string& name : asked) TheNetwork::Get()->SaveWorld(name);
     game.Run(1);
-    EXPECT_THAT(engine::ListFiles(server.DataFolder()),
-                testing::AllOf(Contains("wished.world"), Not(Contains(testing::StartsWith("ww")))));
-    EXPECT_THAT(engine::ListFiles(server.DataFolder() + "/.."), Not(Contains("escape.world")));
 
     server.Use();
+    const std::string copy = "Ann%2F%2E%2E%2Fx%2Eworld.guest";
+    EXPECT_THAT(FilesEndingIn(server.DataFolder(), ".guest"), ElementsAre(copy));
+    EXPECT_THAT(engine::ListFiles(server.DataFolder() + "/.."), Not(Contains("escape.world")));
+    EXPECT_EQ(server.log->Count("Refused client 1 a copy under a name of its own: it gets " + copy),
+              std::size(asked));
+
     SaveData::Get()->day = 9;
+    guest.Use();
+    TheNetwork::Get()->SaveWorld("again");
+    game.Run(1);
+    server.Use();
+    EXPECT_EQ(SaveSystem::LoadFile<SaveData>(copy)->day, 9) << "the next copy replaces it";
+    SaveData::Get()->day = 10;
     server.GetRuntime().Quit();
     const auto own = SaveData::ReadFromFile(test::Game::kWorld);
     ASSERT_TRUE(own) << "saved at the stop under its own name";
-    EXPECT_EQ(own->day, 9);
-    EXPECT_NE(SaveData::ReadFromFile("wished")->day, 9);
+    EXPECT_EQ(own->day, 10);
+    EXPECT_THAT(SaveSystem::GetAllSave(SaveData::extension), ElementsAre(test::Game::kWorld));
+    EXPECT_THAT(FilesEndingIn(server.DataFolder(), ".guest"), ElementsAre(copy));
+}
+
+TEST(DedicatedServer, KeepsAtMostSixtyFourGuestsCopiesAndLetsTheOldestGo) {
+    test::Game game;
+    auto& server = game.Serve();
+    const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (int i = 0; i < 64; ++i) {
+        const std::string file = server.DataFolder() + engine::Format("/player{:02}.guest", i);
+        engine::ReplaceFile(file, "a copy");
+        std::filesystem::last_write_time(file, long_ago + std::chrono::seconds(i));
+    }
+    game.Join();
+    TheNetwork::Get()->SaveWorld("mine");
+    game.Run(1);
+
+    const std::vector<std::string> copies = FilesEndingIn(server.DataFolder(), ".guest");
+    EXPECT_EQ(copies.size(), 64u);
+    EXPECT_THAT(copies, Contains("guest1.guest"));
+    EXPECT_THAT(copies, Not(Contains("player00.guest")));
+    EXPECT_THAT(copies, Contains("player01.guest"));
 }
 
 TEST(DedicatedServer, NoNameFromAPeerReplacesAnotherWorld) {
@@ -557,7 +636,8 @@ TEST(DedicatedServer, NoNameFromAPeerReplacesAnotherWorld) {
     EXPECT_EQ(SaveData::ReadFromFile("mine")->day, 40);
     EXPECT_EQ(SaveData::ReadFromFile("yours")->day, 40);
     EXPECT_THAT(SaveSystem::GetAllSave(SaveData::extension),
-                testing::UnorderedElementsAre("mine", "mine-2", "yours", "yours-2"));
+                testing::UnorderedElementsAre("mine", "mine-2", "yours"));
+    EXPECT_TRUE(SaveSystem::DoesFileExist("ash.guest"));
 }
 
 TEST(DedicatedServer, GoesOnAfterEveryoneHasDied) {
@@ -626,6 +706,13 @@ uint16_t FreeUdpPort() {
     return probe.port;
 }
 
+/// The program, serving a new world "isle" on that port once it has logged "Ready!".
+test::Program ServeIsle(const test::TempFolder& home, uint16_t port) {
+    return {"thistlewake-server",
+            {engine::Format("-port={}", port), "-save=isle", "-wait=false", "-scene=Blank"},
+            home};
+}
+
 TEST(DedicatedServer, TheProgramStopsAtStartOnAWorldThatAnotherPlaysANameItCannotSaveOrAPortTaken) {
     test::Devices devices;
     devices.Add();
@@ -679,6 +766,49 @@ TEST(DedicatedServer, TheProgramStopsAtStartOnAWorldThatAnotherPlaysANameItCanno
     EXPECT_THAT(engine::ListFiles(home / "thistlewake"), Not(Contains(testing::StartsWith("ww"))));
 }
 
+// As a guest of our own would, over UDP to the program itself: many saves under names of its
+// choosing leave one copy and one hold.
+TEST(DedicatedServer, TheProgramKeepsOneCopyAndOneHoldForAGuestWhoSavesUnderManyNames) {
+    test::Devices devices;
+    devices.Add();
+    const test::TempFolder home;
+    const std::uint16_t port = FreeUdpPort();
+    test::Program server = ServeIsle(home, port);
+    ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return server.HasLogged("Ready!"); }))
+        << server.log;
+    engine::Instantiate(engine::Load<engine::ObjectTemplate>("templates/managers/network"));
+    TheNetwork::Get()->JoinGame("Ann", "127.0.0.1", port);
+    ASSERT_TRUE(devices.RunInRealTimeUntil([] { return PlayerCharacter::GetSelf(); }))
+        << server.log;
+
+    constexpr int kSaves = 230;
+    for (int i = 0; i < kSaves; ++i) TheNetwork::Get()->SaveWorld(engine::Format("isle-{}", i));
+    const auto refused = [&] {
+        server.HasLogged("");
+        int count = 0;
+        for (size_t at = 0; (at = server.log.find("a name of its own", at)) != server.log.npos;
+             ++at) {
+            ++count;
+        }
+        return count;
+    };
+    ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return refused() == kSaves; }, 120))
+        << refused() << " of " << kSaves << '\n'
+        << server.log;
+    const std::string data = home / "thistlewake";
+    EXPECT_THAT(FilesEndingIn(data, ".guest"), ElementsAre("Ann.guest"));
+    EXPECT_THAT(engine::ListFiles(data + "/.open"), ElementsAre("isle.world"));
+
+    TheNetwork::Get()->Disconnect();
+    server.process.Terminate();
+    ASSERT_TRUE(server.process.Wait(60));
+    EXPECT_THAT(FilesEndingIn(data, ".world"), ElementsAre("isle.world"));
+    EXPECT_THAT(engine::ReadTextFile(data + "/preferences.json").value_or(""),
+                Not(HasSubstr("isle-")))
+        << "no count of saves is kept for a name asked for";
+    EXPECT_FALSE(server.HasLogged("error")) << server.log;
+}
+
 /// Connections to a UDP game from one loopback address, which answer the transport's handshake and
 /// keep their line alive, but never say hello. Each one that is sent away dials again at once.
 class HelloLessCrowd {
@@ -727,9 +857,7 @@ TEST(DedicatedServer, StrangersWhoNeverSayHelloKeepNoPlayerOut) {
     test::Devices devices;
     const test::TempFolder home;
     const std::uint16_t port = FreeUdpPort();
-    test::Program server(
-        "thistlewake-server",
-        {engine::Format("-port={}", port), "-save=isle", "-wait=false", "-scene=Blank"}, home);
+    test::Program server = ServeIsle(home, port);
     ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return server.HasLogged("Ready!"); }))
         << server.log;
     const auto join = [&](const std::string& name) -> test::Device& {

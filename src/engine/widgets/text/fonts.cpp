@@ -8,10 +8,12 @@
 
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
 
+#include "engine/base/text.h"
 #include "engine/scene/runtime.h"
 
 namespace engine {
@@ -88,6 +90,17 @@ struct Fonts::Library {
 
     Face& Main(FontWeight weight) { return Load(static_cast<size_t>(weight)); }
 
+    /// Whether the glyph that `Draw` draws for `code`, unscaled, has no outline.
+    bool IsEmpty(char32_t code, FontWeight weight) {
+        const Face& face = FaceFor(code, weight);
+        if (!face.outlines) return false;
+        if (FT_Load_Char(face.outlines, code, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0) {
+            return true;
+        }
+        const FT_GlyphSlot glyph = face.outlines->glyph;
+        return glyph->format != FT_GLYPH_FORMAT_OUTLINE || glyph->outline.n_points == 0;
+    }
+
     /// What neither face has is shown as the main face's empty box.
     Face& FaceFor(char32_t code, FontWeight weight) {
         Face& main = Main(weight);
@@ -155,6 +168,25 @@ GlyphPicture Fonts::Draw(char32_t code, FontWeight weight, float pixels, float s
     FT_Outline_Translate(&glyph->outline, std::lround(shift * kSubpixels), 0);
     if (FT_Render_Glyph(glyph, FT_RENDER_MODE_NORMAL) != 0) return {};
     return {ToBitmap(glyph->bitmap), glyph->bitmap_left, glyph->bitmap_top};
+}
+
+// Not remembered: loading an unscaled outline is quick, and a server must not keep a table that
+// strangers fill with every character there is.
+bool Fonts::DrawsAsNothing(char32_t code) {
+    return Open().IsEmpty(code, FontWeight::Medium) || Open().IsEmpty(code, FontWeight::Bold);
+}
+
+std::string WhyNotDrawn(std::string_view text, std::string_view what) {
+    // A process's own fonts, apart from any runtime's, for the threads of servers.
+    static std::mutex mutex;
+    static Fonts fonts;
+    const std::lock_guard lock(mutex);
+    for (const char32_t code : ToUtf32(text)) {
+        if (IsWhiteSpace(code) || !fonts.DrawsAsNothing(code)) continue;
+        return Format("{} cannot hold U+{:04X}, which the game draws as nothing.", what,
+                      static_cast<uint32_t>(code));
+    }
+    return "";
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/graphics/bitmap.h"
 
@@ -37,6 +38,11 @@ public:
     float Kerning(char32_t left, char32_t right, FontWeight weight);
     /// `shift` moves the pen right by a fraction of a pixel.
     GlyphPicture Draw(char32_t code, FontWeight weight, float pixels, float shift);
+    /// Whether `Draw` gives `code` no shape at all, in either weight: the glyph of the face that
+    /// has it, or else the main face's box, has an empty outline. So it is for white space, and
+    /// for U+203E and U+2164, which the Chinese face has but draws as nothing. Without the files
+    /// nothing is known, and every character is taken to have a shape.
+    bool DrawsAsNothing(char32_t code);
 
 private:
     struct Library;
@@ -45,5 +51,12 @@ private:
 
     std::unique_ptr<Library> library;
 };
+
+/// Why `text`, which one player sends for others to read, cannot be drawn as it is, or empty
+/// when it can: it holds a character other than white space that the interface's fonts in their
+/// usual folder draw as nothing (`Fonts::DrawsAsNothing`), so that the text would look like the
+/// text without it. `what` names the text, as "A name". Any thread may ask, with no
+/// runtime, so servers ask it too; one without the fonts finds nothing wrong.
+std::string WhyNotDrawn(std::string_view text, std::string_view what);
 
 }  // namespace engine
