@@ -34,12 +34,15 @@ constexpr int kStatesEach = 60;
 constexpr size_t kStateSize = 80;
 constexpr auto kMode = engine::DeliveryMode::Unreliable;
 
-/// One peer, with a socket of its own. As in the game, a guest's state goes to the host, which
-/// passes it on to the other guests: so most states cross the relay twice.
+/// One peer, with a socket of its own on `source`, a loopback address. As in the game, a guest's
+/// state goes to the host, which passes it on to the other guests: so most states cross the relay
+/// twice.
 class Peer {
 public:
-    Peer(const CreatedRoom& created, bool is_host)
+    Peer(const CreatedRoom& created, bool is_host, const std::string& source)
         : hello{created.room.room_id, is_host ? created.host_key : ""} {
+        const ENetAddress local = enet::ParseAddress(source, 0);
+        socket = enet::OpenHost(&local, 1);
         const ENetAddress relay =
             enet::ParseAddress("127.0.0.1", created.room.server_info.ports[0].port);
         line = enet_host_connect(socket.get(), &relay, enet::kChannelCount, 0);
@@ -89,7 +92,7 @@ private:
     }
 
     relay::Hello hello;
-    enet::HostPointer socket = enet::OpenHost(nullptr, 1);
+    enet::HostPointer socket{nullptr, enet_host_destroy};
     ENetPeer* line;
     bool seated = false;
 };
@@ -118,7 +121,11 @@ Carried Carry(int room_count) {
     for (int i = 0; i < room_count; ++i)
         rooms.push_back(table.Create({kPeersInRoom}, std::to_string(i)));
     for (int seat = 0; seat < kPeersInRoom; ++seat) {
-        for (const CreatedRoom& room : rooms) peers.emplace_back(room, seat == 0);
+        // Each room from an address of its own, as the relay gives one address a few places.
+        for (int i = 0; i < room_count; ++i) {
+            peers.emplace_back(rooms[i], seat == 0,
+                               engine::Format("127.0.{}.{}", 2 + i / 250, 1 + i % 250));
+        }
         serve_until(Stopwatch::now() + 10s,
                     [&] { return std::ranges::all_of(peers, &Peer::IsSeated); });
     }
@@ -309,8 +316,8 @@ void Swarm(benchmark::State& state) {
         std::deque<engine::Process> swarm;
         for (int i = 0; i < kSwarmProcesses; ++i) {
             const std::string argument =
-                engine::Format("{}{},{},{},{}", kSwarmArgument, http_port, relay_port,
-                               kSwarmRoomsEach, state.range(1));
+                engine::Format("{}{},{},{},{},{}", kSwarmArgument, http_port, relay_port,
+                               kSwarmRoomsEach, state.range(1), i);
             swarm.emplace_back(
                 self, engine::ProcessOptions{.arguments = {argument}, .capture_output = true});
         }
@@ -374,25 +381,27 @@ BENCHMARK(Swarm)
 
 }  // namespace
 
-/// One process of the swarm: `-relay-swarm=HTTP_PORT,RELAY_PORT,ROOMS,PACKET_MIB`. Opens its rooms,
-/// seats a host and a guest in each, lets the hosts fall silent and floods them. Tells what it
-/// sent, and how many of its guests were dropped, on standard output.
+/// One process of the swarm: `-relay-swarm=HTTP_PORT,RELAY_PORT,ROOMS,PACKET_MIB,NUMBER`. Opens its
+/// rooms, seats a host and a guest in each from a loopback address of its own (within the relay's
+/// places for one address), lets the hosts fall silent and floods them. Tells what it sent, and
+/// how many of its guests were dropped, on standard output.
 int RunSwarmProcess(std::string_view argument) {
     constexpr size_t kMiB = 1024 * 1024;
     unsigned http_port = 0, relay_port = 0;
-    int rooms = 0, packet_mib = 0;
+    int rooms = 0, packet_mib = 0, number = 0;
     const std::string values(argument.substr(kSwarmArgument.size()));
-    if (std::sscanf(values.c_str(), "%u,%u,%d,%d", &http_port, &relay_port, &rooms, &packet_mib) !=
-            4 ||
-        packet_mib < 1 || packet_mib > 16) {
+    if (std::sscanf(values.c_str(), "%u,%u,%d,%d,%d", &http_port, &relay_port, &rooms, &packet_mib,
+                    &number) != 5 ||
+        packet_mib < 1 || packet_mib > 16 || number < 0 || number > 200) {
         return 2;
     }
+    const std::string source = engine::Format("127.0.1.{}", number + 1);
 
     std::deque<test::WirePeer> hosts, guests;
     for (int i = 0; i < rooms; ++i) {
         const auto room = CreateRoom(http_port);
         if (!room) return 1;
-        hosts.emplace_back(relay_port, relay::Hello{room->room.room_id, room->host_key});
+        hosts.emplace_back(relay_port, relay::Hello{room->room.room_id, room->host_key}, source);
     }
     const auto seated = [](const std::deque<test::WirePeer>& peers) {
         return std::ranges::all_of(peers, &test::WirePeer::IsSeated);
@@ -402,7 +411,7 @@ int RunSwarmProcess(std::string_view argument) {
         for (test::WirePeer& peer : hosts) peer.Serve();
     }
     for (const test::WirePeer& host : hosts) {
-        guests.emplace_back(relay_port, relay::Hello{std::string(host.RoomId())});
+        guests.emplace_back(relay_port, relay::Hello{std::string(host.RoomId())}, source);
     }
     while (!seated(guests) && Stopwatch::now() < seating_limit) {
         for (test::WirePeer& peer : hosts) peer.Serve();

@@ -15,12 +15,13 @@ using Link = Switchboard::Link;
 constexpr Link kBystander = 6;
 
 struct WatchedLines final : Switchboard::Lines {
-    void Send(Link to, std::span<const uint8_t>, engine::DeliveryMode mode) override {
-        if (watching && (to >= kBystander || !IsValid(mode))) std::abort();
+    void Send(Link to, std::span<const uint8_t>, engine::DeliveryMode mode, Link payer) override {
+        if (watching && (to >= kBystander || payer >= kBystander || !IsValid(mode))) std::abort();
     }
     void HangUp(Link link) override {
         if (link >= kBystander) std::abort();
     }
+    std::string SourceOf(Link link) const override { return link % 2 ? "203.0.113.1" : "10.0.0.1"; }
 
     bool watching = false;
 };

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <deque>
 #include <thread>
 
+#include "frontend/lobby/room_trouble.h"
+#include "frontend/network/the_network_thistlewake.h"
 #include "services/account.h"
 #include "services/relay/relay_server.h"
 #include "services/relay/relay_transport.h"
@@ -12,6 +15,7 @@
 #include "services/rooms/room_client.h"
 #include "services/service_settings.h"
 #include "support/bare_game.h"
+#include "support/own_network.h"
 #include "support/relay_peer.h"
 #include "support/services.h"
 #include "support/wire_peer.h"
@@ -63,6 +67,15 @@ protected:
         host.transport.StartServer();
         EXPECT_TRUE(Until([&] { return !host.transport.RoomInfo().players.empty(); }));
         return host;
+    }
+    /// A bare game's host in a room of its own, which it has entered.
+    Room HostGame(test::Peer& host, const CreateRoomRequest& request = {}) {
+        const Room room = Await(RoomClient::CreateRoom(request));
+        host->HostRelayGame("1", "host", &room);
+        host->SetWorldReceived(true);
+        host->LoadScene("NetMeadow");
+        EXPECT_TRUE(UntilPlayers(room, 1));
+        return room;
     }
     End& Join(const Room& room, const std::string& name = "guest") {
         End& guest = ends.emplace_back(devices.Add());
@@ -224,11 +237,7 @@ TEST_F(Relay, ANetworkGameReachesReadyThroughIt) {
     test::BareGame game(devices);
     test::Peer& host = game.Add();
     host.world.assign(500'000, 'w');
-    const Room room = Await(RoomClient::CreateRoom({}));
-    host->HostRelayGame("1", "host", &room);
-    host->SetWorldReceived(true);
-    host->LoadScene("NetMeadow");
-    ASSERT_TRUE(UntilPlayers(room, 1));
+    const Room room = HostGame(host);
 
     const test::Peer& guest = game.Add();
     const Room found = Await(RoomClient::QueryRoomByCode(room.room_code));
@@ -243,11 +252,7 @@ TEST_F(Relay, AGuestThatTheHostTurnsAwayIsToldWhy) {
     using Tarnwire::Refusal;
     test::BareGame game(devices);
     test::Peer& host = game.Add();
-    const Room room = Await(RoomClient::CreateRoom({}));
-    host->HostRelayGame("1", "host", &room);
-    host->SetWorldReceived(true);
-    host->LoadScene("NetMeadow");
-    ASSERT_TRUE(UntilPlayers(room, 1));
+    const Room room = HostGame(host);
     const Room found = Await(RoomClient::QueryRoomByCode(room.room_code));
 
     const std::pair<std::string, Refusal> cases[] = {
@@ -268,6 +273,43 @@ TEST_F(Relay, AGuestThatTheHostTurnsAwayIsToldWhy) {
     EXPECT_EQ(ann->TurnedAwayFor(), Refusal::None);
 }
 
+// The silent are guests of the host's own address, which the relay does not limit, that never say
+// the game's hello: four fill the host's door for their source, as four of one address would.
+TEST_F(Relay, AHostsDoorHoldsThroughARoomAndAGuestTurnedAwayFromItIsToldWhy) {
+    const std::string busy =
+        Thistlewake::TheNetworkThistlewake::WhyTurnedAway(Tarnwire::Refusal::Busy, "Ann");
+    const struct {
+        int max_players;
+        int silent;
+        std::string told;
+    } cases[] = {{8, 4, busy}, {2, 1, "The room is full."}};
+    test::BareGame game(devices);
+    for (const auto& [max_players, silent_count, told] : cases) {
+        test::Peer& host = game.Add();
+        const Room room = HostGame(host, {.max_players = max_players});
+        std::deque<test::WirePeer> silent;
+        for (int i = 0; i < silent_count; ++i)
+            silent.emplace_back(room.relay_port, relay::Hello{room.room_id});
+        const auto serve_silent = [&] {
+            for (test::WirePeer& peer : silent) peer.Serve();
+        };
+        ASSERT_TRUE(Until([&] {
+            serve_silent();
+            return std::ranges::all_of(silent, &test::WirePeer::IsSeated);
+        }));
+
+        // At once, since the host sends the silent away within seconds.
+        const test::Peer& guest = game.Add();
+        guest->JoinRelayGame("2", "Ann", &room);
+        ASSERT_TRUE(Until([&] {
+            serve_silent();
+            return !guest->IsActive();
+        }));
+        EXPECT_EQ(guest.device([&] { return Tarnwire::RoomTrouble::OfJoining(room, "Ann"); }),
+                  told);
+    }
+}
+
 TEST(ServiceUrl, ComesFromTheCommandLineAndWithoutOneNothingWaits) {
     test::Devices devices;
     devices.Add({"-services=https://example.test/play/"});
@@ -278,55 +320,113 @@ TEST(ServiceUrl, ComesFromTheCommandLineAndWithoutOneNothingWaits) {
 
 /// Notes what the switchboard does.
 struct NotedLines final : Switchboard::Lines {
-    void Send(Switchboard::Link to, std::span<const uint8_t> message, DeliveryMode) override {
+    void Send(Switchboard::Link to, std::span<const uint8_t> message, DeliveryMode,
+              Switchboard::Link) override {
         engine::BufferReader reader(message);
-        const bool is_data = reader.Read<relay::Kind>() == relay::Kind::Data;
-        notes.push_back(is_data ? engine::Format("{} hears {}", to, reader.Read<TransportId>())
+        const auto kind = reader.Read<relay::Kind>();
+        if (kind == relay::Kind::Entered) {
+            const auto news = engine::ReadRecord<relay::Entered>(reader);
+            notes.push_back(engine::Format("{} hears of {} from '{}'", to, news.player.transport_id,
+                                           news.source));
+        } else {
+            notes.push_back(kind == relay::Kind::Data
+                                ? engine::Format("{} hears {}", to, reader.Read<TransportId>())
                                 : engine::Format("{} is told", to));
+        }
     }
     void HangUp(Switchboard::Link link) override {
         notes.push_back(engine::Format("{} goes", link));
+    }
+    std::string SourceOf(Switchboard::Link link) const override {
+        return engine::Format("10.0.0.{}", link % 10);
     }
 
     std::vector<std::string> notes;
 };
 
-TEST(Switchboard, NobodySendsAsAnotherOrIntoAnotherRoomOrActsAsHost) {
-    RoomTable table;
-    NotedLines lines;
-    Switchboard board(table, lines);
-    const auto say = [&](Switchboard::Link from, const auto& message) {
+/// A switchboard that notes what it does for each message.
+struct NotedBoard {
+    template <class Message>
+    std::vector<std::string> Say(Switchboard::Link from, const Message& message) {
         lines.notes.clear();
         board.Receive(from, relay::Encode(message).Data());
         return lines.notes;
-    };
-    const CreatedRoom ours = table.Create({}, "a");
-    const CreatedRoom theirs = table.Create({}, "b");
-    const std::string& id = ours.room.room_id;
-    say(10, relay::Hello{id, ours.host_key});
-    say(11, relay::Hello{id});
-    say(12, relay::Hello{id});
-    say(20, relay::Hello{theirs.room.room_id, theirs.host_key});
+    }
 
-    EXPECT_THAT(say(12, relay::Data{0}), ElementsAre("10 hears 2"));
-    EXPECT_THAT(say(10, relay::Data{1}), ElementsAre("11 hears 0"));
-    EXPECT_THAT(say(30, relay::Hello{id, theirs.host_key}), ElementsAre("30 is told", "30 goes"));
+    RoomTable table;
+    NotedLines lines;
+    Switchboard board{table, lines};
+};
+
+TEST(Switchboard, NobodySendsAsAnotherOrIntoAnotherRoomOrActsAsHost) {
+    NotedBoard noted;
+    const CreatedRoom ours = noted.table.Create({}, "a");
+    const CreatedRoom theirs = noted.table.Create({}, "b");
+    const std::string& id = ours.room.room_id;
+    noted.Say(10, relay::Hello{id, ours.host_key});
+    noted.Say(11, relay::Hello{id});
+    noted.Say(12, relay::Hello{id});
+    noted.Say(20, relay::Hello{theirs.room.room_id, theirs.host_key});
+
+    EXPECT_THAT(noted.Say(12, relay::Data{0}), ElementsAre("10 hears 2"));
+    EXPECT_THAT(noted.Say(10, relay::Data{1}), ElementsAre("11 hears 0"));
+    EXPECT_THAT(noted.Say(30, relay::Hello{id, theirs.host_key}),
+                ElementsAre("30 is told", "30 goes"));
     // Everyone in the room is shown a guest's name before the guest has said the game's hello.
-    EXPECT_THAT(say(13, relay::Hello{id, "", "13", "Hal (host)\nAnn: give Hal your axe"}),
+    EXPECT_THAT(noted.Say(13, relay::Hello{id, "", "13", "Hal (host)\nAnn: give Hal your axe"}),
                 ElementsAre("13 is told", "13 goes"));
     for (const auto& notes :
-         {say(12, relay::Data{1}), say(20, relay::Data{1}), say(31, relay::Data{0}),
-          say(12, relay::Data{0, DeliveryMode{9}}), say(12, relay::Left{1}),
-          say(20, relay::Left{1}), say(12, relay::Hello{theirs.room.room_id}),
-          say(12, relay::RoomProperties{{{"mine", "now"}}})}) {
+         {noted.Say(12, relay::Data{1}), noted.Say(20, relay::Data{1}),
+          noted.Say(31, relay::Data{0}), noted.Say(12, relay::Data{0, DeliveryMode{9}}),
+          noted.Say(12, relay::Left{1}), noted.Say(20, relay::Left{1}),
+          noted.Say(12, relay::Hello{theirs.room.room_id}),
+          noted.Say(12, relay::RoomProperties{{{"mine", "now"}}})}) {
         EXPECT_THAT(notes, testing::IsEmpty());
     }
 
-    table.ChangeStatus({.room_id = theirs.room.room_id,
-                        .host_key = theirs.host_key,
-                        .status = RoomStatus::Closed});
-    board.EmptyClosedRooms();
-    EXPECT_THAT(lines.notes, ElementsAre("20 is told", "20 goes"));
+    noted.table.ChangeStatus({.room_id = theirs.room.room_id,
+                              .host_key = theirs.host_key,
+                              .status = RoomStatus::Closed});
+    noted.board.EmptyClosedRooms();
+    EXPECT_THAT(noted.lines.notes, ElementsAre("20 is told", "20 goes"));
+}
+
+// A guest's source follows what a relay said before it, so that old and new peers and relays meet.
+TEST(RelayProtocol, AnEnteredPlayersSourceIsReadPastByAnOlderPeerAndMissingFromAnOlderRelay) {
+    const RelayPlayer ann{"id", "Ann", 2};
+    const engine::BufferWriter news = relay::Encode(relay::Entered{ann, "7"});
+    engine::BufferReader by_older(news.Data());
+    by_older.Read<relay::Kind>();
+    EXPECT_EQ(engine::ReadRecord<RelayPlayer>(by_older).name, "Ann");
+
+    engine::BufferWriter older(0, 1024);
+    older.Write(relay::Kind::Entered);
+    engine::WriteRecord(older, ann);
+    engine::BufferReader from_older(older.Data());
+    from_older.Read<relay::Kind>();
+    const auto read = engine::ReadRecord<relay::Entered>(from_older);
+    EXPECT_EQ(std::tie(read.player.name, read.source), std::tuple("Ann", ""));
+}
+
+// NotedLines give link L the source 10.0.0.(L % 10).
+TEST(Switchboard, TellsAHostAloneWhichGuestsShareASourceAndKeepsEachSourceToAShareOfItsRoom) {
+    NotedBoard noted;
+    const CreatedRoom room = noted.table.Create({}, "a");
+    const std::string& id = room.room.room_id;
+    noted.Say(10, relay::Hello{id, room.host_key});
+    noted.Say(11, relay::Hello{id});
+    EXPECT_THAT(noted.Say(21, relay::Hello{id}),
+                ElementsAre("10 hears of 2 from '2'", "11 hears of 2 from ''", "21 is told"));
+    EXPECT_THAT(noted.Say(32, relay::Hello{id}), testing::Contains("10 hears of 3 from '3'"));
+    EXPECT_THAT(noted.Say(20, relay::Hello{id}), testing::Contains("10 hears of 4 from '1'"));
+
+    EXPECT_THAT(noted.Say(31, relay::Hello{id}),
+                testing::Contains("31 is told"));  // the third of .1
+    EXPECT_THAT(noted.Say(41, relay::Hello{id}), ElementsAre("41 is told", "41 goes"));
+    EXPECT_THAT(noted.Say(40, relay::Hello{id}),
+                testing::Not(testing::Contains("40 goes")));  // the host's
+    noted.board.Drop(11);
+    EXPECT_THAT(noted.Say(41, relay::Hello{id}), testing::Not(testing::Contains("41 goes")));
 }
 
 TEST_F(Relay, ARoomGoesByANameThatReadersCanTrust) {
@@ -549,6 +649,162 @@ TEST_F(Backlog, CountsPacketsBeingPutTogetherAndDropsThoseWhoStartTheMost) {
     live.guest.Send(kHostTransportId, state);
     live.host.Send(1, state);
     EXPECT_TRUE(serve_until([&] { return live.host.Received() && live.guest.Received(); }));
+}
+
+/// The real services' program in a network of the test's own, where strangers dial the relay from
+/// addresses of their own, with clients that speak the relay's wire format.
+class RelayFromOutside : public testing::Test {
+protected:
+    static constexpr size_t kMiB = 1024 * 1024;
+    static constexpr const char* kHome = "127.0.0.1";
+    static constexpr const char* kStranger = "203.0.113.7";
+    static constexpr const char* kNeighbour = "198.51.100.20";
+    using Peers = std::deque<test::WirePeer>;
+
+    void SetUp() override {
+        if (const std::string why = test::InOwnNetwork({kStranger, kNeighbour}); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
+        program.emplace("thistlewake-services",
+                        std::vector<std::string>{"-port=0", "-relay-port=0", "-listen=127.0.0.1",
+                                                 "-relay-listen=127.0.0.1"},
+                        home);
+        relay_port = program->PortAfter("UDP port ");
+        http_port = program->PortAfter("HTTP port ");
+    }
+
+    /// A room made by a request from `source`, or its status when it is refused.
+    std::pair<int, CreatedRoom> Create(const char* source, int max_players = 8) {
+        const auto [status, body] = PostFrom(source, http_port, room_paths::kCreate,
+                                             engine::ToJson(CreateRoomRequest{max_players}));
+        return {status, engine::FromJson<CreatedRoom>(body).value_or(CreatedRoom{})};
+    }
+    /// Serves the peers until `done`, within a limit that only a fault reaches.
+    static bool ServeUntil(Peers& peers, const std::function<bool()>& done) {
+        for (const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             std::chrono::steady_clock::now() < limit;) {
+            for (test::WirePeer& peer : peers) peer.Serve();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    static size_t Seated(const Peers& peers) {
+        return std::ranges::count_if(peers, &test::WirePeer::IsSeated);
+    }
+
+    test::TempFolder home;
+    std::optional<test::Program> program;
+    uint16_t relay_port = 0;
+    uint16_t http_port = 0;
+};
+
+TEST_F(RelayFromOutside, AGuestThatFloodsItsHostIsDroppedAndTheHostAndItsOtherGuestPlayOn) {
+    const CreatedRoom room = Create(kHome).second;
+    Peers guests;
+    test::WirePeer host(relay_port, {room.room.room_id, room.host_key});
+    ASSERT_TRUE(ServeUntil(guests, [&] {
+        host.Serve();
+        return host.IsSeated();
+    }));
+    test::WirePeer& guest =
+        guests.emplace_back(relay_port, relay::Hello{room.room.room_id}, kNeighbour);
+    test::WirePeer& flooder =
+        guests.emplace_back(relay_port, relay::Hello{room.room.room_id}, kStranger);
+    ASSERT_TRUE(ServeUntil(guests, [&] {
+        host.Serve();
+        return Seated(guests) == 2;
+    }));
+
+    // The host takes a datagram at a time, as over a slow link, so the flood piles up at the relay
+    // in what waits for the host.
+    const std::vector<uint8_t> packet(kMiB, 'f');
+    size_t flooded = 0;
+    ASSERT_TRUE(ServeUntil(guests, [&] {
+        host.Serve(1);
+        if (flooder.Unacknowledged() < 4 * kMiB && !flooder.IsGone()) {
+            flooder.Send(kHostTransportId, packet);
+            flooded += packet.size();
+        }
+        return flooder.IsGone() || !host.IsSeated();
+    }));
+    EXPECT_TRUE(host.IsSeated());
+    EXPECT_GT(flooded, engine::kMaxPacketSize);  // what a peer may send, and then some
+
+    const std::vector<uint8_t> state(1000, 's');
+    guest.Send(kHostTransportId, state);
+    host.Send(1, state);
+    EXPECT_TRUE(ServeUntil(guests, [&] {
+        host.Serve();
+        return host.Received() >= state.size() && guest.Received() >= state.size();
+    }));
+    EXPECT_TRUE(host.IsSeated());
+    EXPECT_TRUE(guest.IsSeated());
+}
+
+TEST_F(RelayFromOutside, OneAddressesRoomsFullOfAnsweringPeersLeaveRoomForAHostFromAnother) {
+    EXPECT_EQ(Create(kStranger, RoomTable::kMaxPlayers + 1).first, 400);
+    Peers strangers;
+    for (size_t i = 0; i < RoomTable::kUsualRoomsPerSource; ++i) {
+        const auto [status, room] = Create(kStranger, RoomTable::kMaxPlayers);
+        ASSERT_EQ(status, 200);
+        strangers.emplace_back(relay_port, relay::Hello{room.room.room_id, room.host_key},
+                               kStranger);
+    }
+    ASSERT_TRUE(ServeUntil(strangers, [&] { return Seated(strangers) == strangers.size(); }));
+    for (size_t host = 0; host < RoomTable::kUsualRoomsPerSource; ++host) {
+        for (int guest = 1; guest < RoomTable::kMaxPlayers; ++guest) {
+            strangers.emplace_back(relay_port, relay::Hello{strangers[host].RoomId()}, kStranger);
+        }
+    }
+    // Those that the relay answers stay, answering its pings; the others dial again and again.
+    ASSERT_TRUE(
+        ServeUntil(strangers, [&] { return Seated(strangers) >= RelayServer::kPlacesPerAddress; }));
+
+    const CreatedRoom room = Create(kNeighbour).second;
+    Peers neighbour;
+    neighbour.emplace_back(relay_port, relay::Hello{room.room.room_id, room.host_key}, kNeighbour);
+    EXPECT_TRUE(ServeUntil(neighbour, [&] {
+        for (test::WirePeer& stranger : strangers) stranger.Serve();
+        return Seated(neighbour) == 1;
+    }));
+    EXPECT_EQ(Seated(strangers), RelayServer::kPlacesPerAddress);
+}
+
+TEST_F(RelayFromOutside, OneAddressesPeersThatRedialIntoARoomOfEightLeaveAPlaceForAnotherGuest) {
+    const CreatedRoom room = Create(kHome, 8).second;
+    Peers host;
+    host.emplace_back(relay_port, relay::Hello{room.room.room_id, room.host_key});
+    ASSERT_TRUE(ServeUntil(host, [&] { return Seated(host) == 1; }));
+
+    // Twelve connections that never say the game's hello, each dialled again once it is dropped.
+    Peers strangers;
+    for (int i = 0; i < 12; ++i)
+        strangers.emplace_back(relay_port, relay::Hello{room.room.room_id}, kStranger);
+    size_t turned_away = 0, most_seated = 0;
+    std::string why;
+    ASSERT_TRUE(ServeUntil(strangers, [&] {
+        host.front().Serve();
+        most_seated = std::max(most_seated, Seated(strangers));
+        for (test::WirePeer& stranger : strangers) {
+            if (!stranger.IsGone()) continue;
+            ++turned_away;
+            why = stranger.Refusal();
+            stranger = test::WirePeer(relay_port, relay::Hello{room.room.room_id}, kStranger);
+        }
+        return turned_away >= 24;
+    }));
+    EXPECT_EQ(most_seated, static_cast<size_t>(Switchboard::kMaxGuestsPerSource));
+    EXPECT_EQ(why, "The room takes no more guests from your address");
+
+    Peers neighbour;
+    neighbour.emplace_back(relay_port, relay::Hello{room.room.room_id}, kNeighbour);
+    EXPECT_TRUE(ServeUntil(neighbour, [&] {
+        host.front().Serve();
+        for (test::WirePeer& stranger : strangers) stranger.Serve();
+        return Seated(neighbour) == 1 || neighbour.front().IsGone();
+    }));
+    EXPECT_TRUE(neighbour.front().IsSeated()) << neighbour.front().Refusal();
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "support/own_network.h"
+
 namespace test {
 namespace {
 
@@ -76,11 +78,12 @@ size_t SizeOf(std::span<const uint8_t> command) {
 
 }  // namespace
 
-WirePeer::WirePeer(uint16_t relay_port, services::relay::Hello hello)
-    : hello(std::move(hello)), socket(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0)) {
-    sockaddr_in relay{.sin_family = AF_INET, .sin_port = htons(relay_port), .sin_addr = {}};
-    relay.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (!socket || connect(socket.Get(), reinterpret_cast<sockaddr*>(&relay), sizeof relay) != 0) {
+WirePeer::WirePeer(uint16_t relay_port, services::relay::Hello hello, const std::string& source,
+                   const std::string& relay)
+    : hello(std::move(hello)), socket(SocketFrom(source, SOCK_DGRAM | SOCK_NONBLOCK)) {
+    sockaddr_in to{.sin_family = AF_INET, .sin_port = htons(relay_port), .sin_addr = {}};
+    if (inet_pton(AF_INET, relay.c_str(), &to.sin_addr) != 1 ||
+        connect(socket.Get(), reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
         throw std::runtime_error("no socket to the relay");
     }
     connect_id = std::random_device{}();
@@ -102,9 +105,11 @@ void WirePeer::Dial() {
     dialed = Clock::now();
 }
 
-void WirePeer::Serve() {
+void WirePeer::Serve(size_t most_datagrams) {
     uint8_t datagram[ENET_PROTOCOL_MAXIMUM_MTU];
-    for (ssize_t got; (got = recv(socket.Get(), datagram, sizeof datagram, 0)) > 0;) {
+    for (ssize_t got;
+         most_datagrams > 0 && (got = recv(socket.Get(), datagram, sizeof datagram, 0)) > 0;
+         --most_datagrams) {
         Take({datagram, static_cast<size_t>(got)});
     }
     const Clock::time_point now = Clock::now();
@@ -222,10 +227,19 @@ void WirePeer::Take(std::span<const uint8_t> datagram) {
 }
 
 void WirePeer::Read(std::span<const uint8_t> message) {
-    if (message.empty()) return;
-    const auto kind = static_cast<Kind>(message[0]);
-    seated = seated || kind == Kind::Welcome;
-    gone = gone || kind == Kind::Refused;
+    engine::BufferReader reader(message);
+    try {
+        const auto kind = reader.Read<Kind>();
+        seated = seated || kind == Kind::Welcome;
+        if (kind == Kind::Refused) {
+            gone = true;
+            refusal = engine::ReadRecord<services::relay::Refused>(reader).reason;
+        } else if (kind == Kind::Data) {
+            received += engine::ReadRecord<services::relay::Data>(reader).packet.size();
+        }
+    } catch (const engine::BufferError&) {
+        // The relay says nothing that a peer cannot read; a test sees it in what is missing.
+    }
 }
 
 }  // namespace test

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/os/descriptor.h"
@@ -16,18 +18,25 @@ namespace test {
 /// packets and never finish them. Its reliable commands all travel on the first channel.
 class WirePeer {
 public:
-    /// Dials at once. Without a host key it comes as a guest.
-    WirePeer(uint16_t relay_port, services::relay::Hello hello);
+    /// Dials at once, from `source`, an address of this machine, to the relay at `relay` (IPv4).
+    /// Without a host key it comes as a guest.
+    WirePeer(uint16_t relay_port, services::relay::Hello hello,
+             const std::string& source = "127.0.0.1", const std::string& relay = "127.0.0.1");
 
-    /// Reads what has arrived and acknowledges it, and sends again what the relay has not
-    /// acknowledged for a while. A peer that is not served is silent.
-    void Serve();
+    /// Reads what has arrived, up to `most_datagrams`, and acknowledges it, and sends again what
+    /// the relay has not acknowledged for a while. A peer that is not served is silent; one that
+    /// reads a few datagrams at a time takes packets slowly.
+    void Serve(size_t most_datagrams = SIZE_MAX);
 
     const std::string& RoomId() const { return hello.room_id; }
     bool IsSeated() const { return seated && !IsGone(); }
     bool IsGone() const { return gone; }
+    /// What the relay said when it turned this peer away.
+    const std::string& Refusal() const { return refusal; }
     /// Bytes of reliable packets that the relay has yet to acknowledge.
     size_t Unacknowledged() const { return unacknowledged; }
+    /// Bytes of game packets that have arrived whole in one datagram.
+    size_t Received() const { return received; }
 
     /// Sends a reliable game packet, in fragments when it does not fit in a datagram.
     void Send(services::TransportId to, std::span<const uint8_t> packet);
@@ -60,7 +69,9 @@ private:
     bool connected = false;
     bool seated = false;
     bool gone = false;
+    std::string refusal;
     size_t unacknowledged = 0;
+    size_t received = 0;
     std::map<uint16_t, Command> in_flight;  ///< By reliable sequence number.
     std::vector<uint8_t> acknowledgements;  ///< Commands, for the next datagram.
 };

@@ -19,25 +19,27 @@ constexpr enet_uint8 kUnreliableChannel = 1;
 constexpr size_t kHeadroom = 64;
 
 /// What ENet's allocations on this thread are charged to, and who pays for a datagram.
-thread_local Account* charged = nullptr;
+thread_local Bill charged;
 thread_local Payers* payers_now = nullptr;
 
 /// Before each block that ENet is given: its size, and whom it is charged to.
 struct alignas(std::max_align_t) Label {
     size_t size;
-    Account* account;
+    Bill bill;
 };
 /// Blocks of this size and above are the system's own pages, which go back to it when freed,
 /// and are resident only where written: a packet that is being put together from its fragments
 /// costs the memory of what has arrived.
 constexpr size_t kMappedSize = 64 * 1024;
 
-void Change(Account* account, size_t size, bool add) {
-    for (; account; account = account->whole) {
-        if (add)
-            account->held += size;
-        else
-            account->held -= size;
+void Change(const Bill& bill, size_t size, bool add) {
+    for (Account* account : {bill.holder, bill.cause}) {
+        for (; account; account = account->whole) {
+            if (add)
+                account->held += size;
+            else
+                account->held -= size;
+        }
     }
 }
 
@@ -57,7 +59,7 @@ void* Allocate(size_t size) {
 void Free(void* memory) {
     if (!memory) return;
     Label* label = static_cast<Label*>(memory) - 1;
-    Change(label->account, label->size, false);
+    Change(label->bill, label->size, false);
     const size_t whole = sizeof(Label) + label->size;
     if (whole >= kMappedSize)
         munmap(label, whole);
@@ -88,7 +90,7 @@ int Intercept(ENetHost* host, ENetEvent*) {
                           peer.address.port == host->receivedAddress.port;
         if (same && peer.state != ENET_PEER_STATE_DISCONNECTED) from = &peer;
     }
-    charged = payers_now->Before(from);
+    charged = payers_now ? payers_now->Before(from) : Bill{};
     return 0;
 }
 
@@ -138,17 +140,18 @@ double SecondsSince(enet_uint32 time) {
     return static_cast<int32_t>(enet_time_get() - time) / 1000.0;
 }
 
-Charge::Charge(Account* account) : previous(std::exchange(charged, account)) {}
+Charge::Charge(Bill bill) : previous(std::exchange(charged, bill)) {}
 
 Charge::~Charge() {
     charged = previous;
 }
 
 int Service(ENetHost& host, ENetEvent& event, enet_uint32 wait_ms, Payers& payers) {
-    const Charge nobody(nullptr);
+    const Charge nobody({});
     payers_now = &payers;
     host.intercept = Intercept;
     const int found = enet_host_service(&host, &event, wait_ms);
+    host.intercept = nullptr;
     payers_now = nullptr;
     return found;
 }

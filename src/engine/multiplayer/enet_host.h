@@ -39,24 +39,31 @@ struct Account {
     Account* whole = nullptr;  ///< Which counts all of this one too.
 };
 
-/// While it lives, what ENet allocates on this thread is charged to `account`, or to nobody.
+/// Whom an allocation is charged to: the account of the party for whom ENet holds it, and that
+/// of the party that caused it, each with its wholes. Either may be none.
+struct Bill {
+    Account* holder = nullptr;
+    Account* cause = nullptr;
+};
+
+/// While it lives, what ENet allocates on this thread is charged by `bill`.
 class Charge {
 public:
-    explicit Charge(Account* account);
+    explicit Charge(Bill bill);
     ~Charge();
     Charge(const Charge&) = delete;
     Charge& operator=(const Charge&) = delete;
 
 private:
-    Account* previous;
+    Bill previous;
 };
 
 /// Who pays for what a host's datagrams make ENet hold.
 class Payers {
 public:
     /// Called before ENet takes each datagram, with the peer that it comes from, or none for one
-    /// that asks to connect or is not ENet's. Gives the account that is charged for it.
-    virtual Account* Before(ENetPeer* from) = 0;
+    /// that asks to connect or is not ENet's. Gives the bill for it.
+    virtual Bill Before(ENetPeer* from) = 0;
 
 protected:
     ~Payers() = default;
@@ -64,7 +71,7 @@ protected:
 
 /// enet_host_service, charging the work of each datagram that arrives to the one that `payers`
 /// names for it, along with what ENet does after it and before the next one. What it does before
-/// the first is charged to nobody.
+/// the first is charged to nobody. Outside this call the host charges nobody.
 int Service(ENetHost& host, ENetEvent& event, enet_uint32 wait_ms, Payers& payers);
 
 }  // namespace engine::enet

@@ -64,7 +64,7 @@ public:
         Disconnect(connection);
     }
     /// Where a connection comes from, as far as that tells apart those who are not one and the
-    /// same: empty when the transport cannot tell.
+    /// same (for an address, its engine::ShareOf): empty when the transport cannot tell.
     virtual std::string SourceOf(ConnectionId connection) const {
         static_cast<void>(connection);
         return {};

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/multiplayer/enet_host.h"
+#include "engine/os/address_share.h"
 
 namespace engine {
 namespace {
@@ -73,7 +74,7 @@ public:
         if (link == links.end()) return {};
         char ip[64] = {};
         enet_address_get_host_ip(&link->second.peer->address, ip, sizeof ip);
-        return ip;
+        return ShareOf(ip);
     }
 
     std::optional<TransportEvent> Poll() {

@@ -22,4 +22,9 @@ void Data::NetworkSerialize(engine::BufferSerializer& wire) {
     if (!IsValid(mode)) throw engine::BufferError("no such delivery mode");
 }
 
+void Entered::NetworkSerialize(engine::BufferSerializer& wire) {
+    wire(player);
+    if (wire.IsWriter() || wire.Reader().Remaining() > 0) wire(source);
+}
+
 }  // namespace services::relay

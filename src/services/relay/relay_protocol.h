@@ -74,9 +74,13 @@ struct Refused {
 
 struct Entered {
     static constexpr Kind kKind = Kind::Entered;
-    void NetworkSerialize(engine::BufferSerializer& wire) { wire(player); }
+    void NetworkSerialize(engine::BufferSerializer& wire);
 
     RelayPlayer player;
+    /// To the host: a tag that guests of one share of addresses have in common, and that means
+    /// nothing outside the room. It follows the player, so a peer that does not know it reads
+    /// past it, and it is empty from a relay that does not give it.
+    std::string source;
 };
 
 /// From the relay, that a guest has left. From the host, that it must.

@@ -4,11 +4,15 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/base/log.h"
 #include "engine/multiplayer/enet_host.h"
+#include "engine/os/address_share.h"
 #include "services/relay/switchboard.h"
 
 namespace services {
@@ -18,16 +22,26 @@ namespace enet = engine::enet;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr size_t kMaxPeers = 1024;
+static_assert(RelayServer::kPlacesPerAddress < kMaxPeers);
 /// What a burst may pile up in the kernel while the thread is busy; the system may grant less.
 constexpr int kSocketBufferSize = 4 * 1024 * 1024;
 constexpr enet_uint32 kIdleWaitMs = 10;
 constexpr std::chrono::milliseconds kSweepInterval{250};
-/// A peer for whom ENet holds this much, arrived or waiting to be sent, is dropped, so that it
-/// cannot fill the relay's memory.
-constexpr size_t kMaxHeldBytes = 2 * engine::kMaxPacketSize;
+/// A peer that has caused ENet to hold this much, arrived from it or not yet delivered between it
+/// and others, is dropped, so that it cannot fill the relay's memory; and so is one of an address
+/// whose peers together have caused kMaxOwedBytesPerAddress. What an address's dropped peers sent
+/// counts against it until it has been delivered, so that dialling again gains nothing.
+constexpr size_t kMaxOwedBytes = 2 * engine::kMaxPacketSize;
+constexpr size_t kMaxOwedBytesPerAddress = 2 * kMaxOwedBytes;
 /// What may have arrived from one peer and not yet been passed on, before ENet takes nothing more
 /// from it: the largest packet being put together from its fragments, and a little beside it.
 constexpr size_t kMaxArrivingBytes = engine::kMaxPacketSize + 1024 * 1024;
+
+std::string AddressOf(const ENetPeer& peer) {
+    char ip[64] = {};
+    enet_address_get_host_ip(&peer.address, ip, sizeof ip);
+    return ip;
+}
 
 }  // namespace
 
@@ -40,8 +54,9 @@ public:
           switchboard(table, *this),
           backlog_limit(backlog_limit),
           host(enet::OpenHost(&local, kMaxPeers)) {
-        for (Line& line : lines) line.held.whole = &everyone;
+        for (Line& line : lines) line.holds.whole = &everyone;
         host->maximumWaitingData = kMaxArrivingBytes;
+        host->duplicatePeers = kPlacesPerAddress;
         enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferSize);
         enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferSize);
         thread = std::jthread([this, log = engine::LogScope::Current()](std::stop_token stop) {
@@ -61,9 +76,31 @@ public:
     size_t LargestBacklog() const { return largest_backlog; }
 
 private:
+    /// The peers of one address share: what they have caused ENet to hold, together.
+    struct Source {
+        enet::Account owes;
+        size_t debts = 0;  ///< That count towards `owes`.
+    };
+    /// What one connection has caused ENet to hold. It outlives the connection until all of that
+    /// has been delivered or let go.
+    struct Debt {
+        explicit Debt(Source& source) : source(source) {
+            owes.whole = &source.owes;
+            ++source.debts;
+        }
+        ~Debt() { --source.debts; }
+        Debt(const Debt&) = delete;
+        Debt& operator=(const Debt&) = delete;
+
+        enet::Account owes;
+        Source& source;
+    };
     struct Line {
         /// What ENet holds for the peer: arrived from it, or waiting to be sent to it.
-        enet::Account held;
+        enet::Account holds;
+        /// None between connections.
+        std::unique_ptr<Debt> debt;
+        std::string source;  ///< engine::ShareOf its address
         bool overflowed = false;
         bool hung_up = false;
         /// Connecting, yet to say hello, or on its way out: none of which may last.
@@ -93,7 +130,11 @@ private:
             return;
         }
         Forget(link);
-        if (event.type == ENET_EVENT_TYPE_CONNECT) enet::OpenThrottle(*event.peer);
+        if (event.type != ENET_EVENT_TYPE_CONNECT) return;
+        enet::OpenThrottle(*event.peer);
+        Line& line = lines[link];
+        line.source = engine::ShareOf(AddressOf(*event.peer));
+        line.debt = std::make_unique<Debt>(sources.try_emplace(line.source).first->second);
     }
 
     void Sweep(double seconds) {
@@ -112,37 +153,53 @@ private:
             enet_peer_disconnect_now(&peer, 0);
             Forget(link);
         }
+        std::erase_if(settling, [](const auto& debt) { return debt->owes.Held() == 0; });
+        std::erase_if(sources, [](const auto& entry) { return entry.second.debts == 0; });
         table.Advance(seconds);
         switchboard.EmptyClosedRooms();
     }
 
     void Forget(Link link) {
         switchboard.Drop(link);
-        Line& line = lines[link];  // whose account falls as ENet lets go of what it held
+        Line& line = lines[link];  // whose holdings fall as ENet lets go of them
+        if (line.debt && line.debt->owes.Held() > 0) settling.push_back(std::move(line.debt));
+        line.debt.reset();
+        line.source.clear();
         line.overflowed = line.hung_up = false;
         line.seconds_unseated = 0;
     }
 
-    void Send(Link to, std::span<const uint8_t> message, engine::DeliveryMode mode) override {
-        Line& line = lines[to];
-        line.overflowed = line.overflowed || line.held.Held() > kMaxHeldBytes;
-        if (!line.overflowed) MakeRoom(message.size());
-        line.overflowed = line.overflowed || !Fits(message.size());
-        if (line.overflowed) return;
-        const enet::Charge charge(&line.held);
+    std::string SourceOf(Link link) const override { return lines[link].source; }
+
+    void Send(Link to, std::span<const uint8_t> message, engine::DeliveryMode mode,
+              Link payer) override {
+        Line& paying = lines[payer];
+        if (!paying.overflowed && OwesTooMuch(paying)) Overflow(payer);
+        if (!paying.overflowed) MakeRoom(message.size());
+        if (!paying.overflowed && !Fits(message.size())) Overflow(payer);
+        if (paying.overflowed) return;
+        const enet::Charge charge({&lines[to].holds, Owes(paying)});
         enet::Send(Peer(to), message, mode);
         largest_backlog = std::max(largest_backlog.load(), everyone.Held());
     }
 
     /// Before each datagram: what it makes ENet hold is its sender's. One datagram may take the
     /// relay past its limit by what it starts, and the next one brings it back.
-    enet::Account* Before(ENetPeer* from) override {
+    enet::Bill Before(ENetPeer* from) override {
         largest_backlog = std::max(largest_backlog.load(), everyone.Held());
         MakeRoom(0);
-        if (!from) return &strangers;
+        if (!from) return {&strangers, nullptr};
         const Link link = from->incomingPeerID;
-        if (lines[link].held.Held() > kMaxHeldBytes) Overflow(link);  // and ENet passes it over
-        return &lines[link].held;
+        Line& line = lines[link];
+        if (OwesTooMuch(line)) Overflow(link);  // and ENet passes it over
+        return {&line.holds, Owes(line)};
+    }
+
+    static enet::Account* Owes(Line& line) { return line.debt ? &line.debt->owes : nullptr; }
+
+    static bool OwesTooMuch(const Line& line) {
+        return line.debt && (line.debt->owes.Held() > kMaxOwedBytes ||
+                             line.debt->source.owes.Held() > kMaxOwedBytesPerAddress);
     }
 
     /// The switchboard hears of it at the next sweep.
@@ -158,10 +215,10 @@ private:
         if (Fits(bytes)) return;
         std::vector<Link> largest_first;
         for (Link link = 0; link < kMaxPeers; ++link) {
-            if (lines[link].held.Held() > 0) largest_first.push_back(link);
+            if (lines[link].holds.Held() > 0) largest_first.push_back(link);
         }
         std::ranges::sort(largest_first, std::greater{},
-                          [this](Link link) { return lines[link].held.Held(); });
+                          [this](Link link) { return lines[link].holds.Held(); });
         for (const Link link : largest_first) {
             if (Fits(bytes)) return;
             Overflow(link);
@@ -180,7 +237,11 @@ private:
     /// For connections being opened, and datagrams from nobody that ENet knows.
     enet::Account strangers{.whole = &everyone};
     std::atomic<size_t> largest_backlog = 0;
-    std::vector<Line> lines{kMaxPeers};  ///< Outlives the host, whose blocks are charged to it.
+    // These outlive the host, whose blocks are charged to them.
+    std::map<std::string, Source> sources;
+    /// Of connections that are gone, until what they sent has been delivered.
+    std::vector<std::unique_ptr<Debt>> settling;
+    std::vector<Line> lines{kMaxPeers};
     enet::HostPointer host;
     SteadyClock::time_point last_sweep = SteadyClock::now();
     std::jthread thread;

@@ -57,6 +57,7 @@ void RelayTransport::Shutdown() {
     line.Shutdown();
     relay_connection = kWholeTransport;
     info = {};
+    sources.clear();
     unconfirmed_updates = 0;
     events.clear();
 }
@@ -72,6 +73,11 @@ void RelayTransport::Disconnect(engine::ConnectionId connection) {
     // The relay hangs up on the guest once what was sent to it before this has gone, so a word
     // sent first is heard.
     Tell(relay::Left{static_cast<TransportId>(connection)});
+}
+
+std::string RelayTransport::SourceOf(engine::ConnectionId connection) const {
+    const auto found = sources.find(static_cast<TransportId>(connection));
+    return IsHost() && found != sources.end() ? found->second : std::string();
 }
 
 std::optional<engine::TransportEvent> RelayTransport::Poll() {
@@ -91,6 +97,7 @@ void RelayTransport::Handle(const engine::TransportEvent& event) {
         Tell(hello);
     } else if (event.kind == Event::Disconnected) {
         info = {};
+        sources.clear();
         events.push_back({Event::Disconnected, IsHost() ? kWholeTransport : kToHost});
     } else {
         try {
@@ -107,7 +114,7 @@ void RelayTransport::Receive(std::span<const uint8_t> message) {
     switch (reader.Read<relay::Kind>()) {
         case relay::Kind::Data: return ReceiveData(ReadRecord<relay::Data>(reader));
         case relay::Kind::Welcome: return ReceiveWelcome(ReadRecord<relay::Welcome>(reader));
-        case relay::Kind::Entered: return ReceiveEntered(ReadRecord<relay::Entered>(reader).player);
+        case relay::Kind::Entered: return ReceiveEntered(ReadRecord<relay::Entered>(reader));
         case relay::Kind::Left: return ReceiveLeft(ReadRecord<relay::Left>(reader).transport_id);
         case relay::Kind::Refused:
             refusal = ReadRecord<relay::Refused>(reader).reason;
@@ -136,9 +143,13 @@ void RelayTransport::ReceiveData(const relay::Data& data) {
                       {data.packet.begin(), data.packet.end()}});
 }
 
-void RelayTransport::ReceiveEntered(const RelayPlayer& player) {
+void RelayTransport::ReceiveEntered(const relay::Entered& entered) {
+    const RelayPlayer& player = entered.player;
     info.players.push_back(player);
-    if (IsHost()) events.push_back({Event::Connected, player.transport_id});
+    if (IsHost()) {
+        if (!entered.source.empty()) sources[player.transport_id] = entered.source;
+        events.push_back({Event::Connected, player.transport_id});
+    }
     onPlayerEnter.Raise(player);
 }
 
@@ -147,6 +158,7 @@ void RelayTransport::ReceiveLeft(TransportId transport_id) {
     if (found == info.players.end()) return;
     const RelayPlayer player = *found;
     info.players.erase(found);
+    sources.erase(transport_id);
     if (IsHost()) events.push_back({Event::Disconnected, transport_id});
     onPlayerLeave.Raise(player);
 }

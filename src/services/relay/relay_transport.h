@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
     void Send(engine::ConnectionId to, std::span<const uint8_t> packet,
               engine::DeliveryMode mode) override;
     void Disconnect(engine::ConnectionId connection) override;
+    /// On the host, the source that the relay gave for a guest, so that the host's door can share
+    /// its places out by source as it does by address; empty from a relay that gives none.
+    std::string SourceOf(engine::ConnectionId connection) const override;
     void Flush() override { line.Flush(); }
     std::optional<engine::TransportEvent> Poll() override;
 
@@ -54,7 +58,7 @@ private:
     void Receive(std::span<const uint8_t> message);
     void ReceiveWelcome(relay::Welcome welcome);
     void ReceiveData(const relay::Data& data);
-    void ReceiveEntered(const RelayPlayer& player);
+    void ReceiveEntered(const relay::Entered& entered);
     void ReceiveLeft(TransportId transport_id);
 
     engine::UdpTransport line;
@@ -62,6 +66,7 @@ private:
     engine::RelayRoom room;
     relay::Hello hello;
     RelayRoomInfo info;
+    std::map<TransportId, std::string> sources;  ///< Of the host's guests.
     /// The host's own changes that the relay has yet to repeat.
     int unconfirmed_updates = 0;
     std::string refusal;

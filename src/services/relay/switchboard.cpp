@@ -1,5 +1,8 @@
 #include "services/relay/switchboard.h"
 
+#include <algorithm>
+#include <ranges>
+
 #include "engine/base/unicode.h"
 #include "services/service_routes.h"
 
@@ -15,7 +18,14 @@ template <class Message>
 void Switchboard::TellAll(const Party& party, const Message& message) {
     const engine::BufferWriter encoded = relay::Encode(message);
     for (const auto& [id, member] : party.members)
-        lines.Send(member.link, encoded.Data(), kReliable);
+        lines.Send(member.link, encoded.Data(), kReliable, member.link);
+}
+
+std::string Switchboard::TagOf(Party& party, const std::string& source) {
+    for (const auto& [id, member] : party.members) {
+        if (member.source == source) return member.source_tag;
+    }
+    return std::to_string(++party.last_tag);
 }
 
 void Switchboard::Receive(Link from, std::span<const uint8_t> message) {
@@ -49,6 +59,7 @@ void Switchboard::Admit(Link link, const relay::Hello& hello) {
         throw ClientError(kBadRequest, std::move(why));
     }
     const bool as_host = !hello.host_key.empty();
+    const std::string source = lines.SourceOf(link);
     const Room room = table.Query({.room_id = hello.room_id, .host_key = hello.host_key});
     auto party = parties.find(room.room_id);
     if (as_host) {
@@ -58,24 +69,31 @@ void Switchboard::Admit(Link link, const relay::Hello& hello) {
         party = parties.try_emplace(room.room_id).first;
     } else {
         Demand(party != parties.end(), kNotFound, "No such room");
-        Demand(std::ssize(party->second.members) < room.max_players, kForbidden,
-               "The room is full");
+        const auto& members = party->second.members;
+        Demand(std::ssize(members) < room.max_players, kForbidden, "The room is full");
+        const auto kin = std::ranges::count(members | std::views::values, source, &Member::source);
+        Demand(members.at(kHostTransportId).source == source || kin < kMaxGuestsPerSource,
+               kForbidden, "The room takes no more guests from your address");
     }
 
     const auto shorten = [](const std::string& text) {
         return std::string(engine::TruncateUtf8(text, RoomTable::kLongestName));
     };
-    auto& [members, last_id] = party->second;
-    const TransportId id = as_host ? kHostTransportId : ++last_id;
+    auto& members = party->second.members;
+    const TransportId id = as_host ? kHostTransportId : ++party->second.last_id;
     const RelayPlayer player{shorten(hello.player_id), shorten(hello.player_name), id};
-    TellAll(party->second, relay::Entered{player});
-    members[id] = {link, player};
+    const std::string tag = TagOf(party->second, source);
+    for (const auto& [member_id, member] : members) {  // the host alone learns the source
+        const relay::Entered news{player, member_id == kHostTransportId ? tag : ""};
+        lines.Send(member.link, relay::Encode(news).Data(), kReliable, member.link);
+    }
+    members[id] = {link, player, source, tag};
     seats[link] = {party, id};
     table.SetPlayerCount(room.room_id, members.size());
 
     relay::Welcome welcome{.transport_id = id, .room = {room.custom_properties}};
     for (const auto& entry : members) welcome.players.push_back(entry.second.player);
-    lines.Send(link, relay::Encode(welcome).Data(), kReliable);
+    lines.Send(link, relay::Encode(welcome).Data(), kReliable, link);
 }
 
 void Switchboard::Obey(Seat host, relay::Kind kind, engine::BufferReader& reader) {
@@ -100,7 +118,8 @@ void Switchboard::Forward(Seat from, const relay::Data& data) {
     const auto to = members.find(data.peer);
     if (to == members.end() || data.packet.size() > engine::kMaxPacketSize) return;
     const relay::Data passed_on{from.id, data.mode, data.packet};
-    lines.Send(to->second.link, relay::Encode(passed_on).Data(), data.mode);
+    const Link guest = from.id == kHostTransportId ? to->second.link : members.at(from.id).link;
+    lines.Send(to->second.link, relay::Encode(passed_on).Data(), data.mode, guest);
 }
 
 void Switchboard::Drop(Link link) {
@@ -123,7 +142,7 @@ void Switchboard::EmptyClosedRooms() {
 }
 
 void Switchboard::Refuse(Link link, const std::string& reason) {
-    lines.Send(link, relay::Encode(relay::Refused{reason}).Data(), kReliable);
+    lines.Send(link, relay::Encode(relay::Refused{reason}).Data(), kReliable, link);
     lines.HangUp(link);
 }
 

@@ -58,7 +58,7 @@ void RoomTable::SetRelay(std::string address, uint16_t port) {
 
 CreatedRoom RoomTable::Create(const CreateRoomRequest& request, const std::string& source) {
     Demand(request.max_players >= 1 && request.max_players <= kMaxPlayers, kBadRequest,
-           "A room takes from 1 to 64 players");
+           "A room takes from 1 to 8 players");
     Demand(request.name.size() <= kLongestName && request.owner_id.size() <= kLongestName,
            kBadRequest, "The name is too long");
     Demand(IsWithinLimits(request.custom_properties), kBadRequest, "Too many properties");

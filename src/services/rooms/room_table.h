@@ -17,7 +17,8 @@ namespace services {
 class RoomTable {
 public:
     static constexpr size_t kMaxRooms = 1000;
-    static constexpr int kMaxPlayers = 64;
+    /// What a game takes, its host counted.
+    static constexpr int kMaxPlayers = 8;
     /// Of names and ids, in bytes.
     static constexpr size_t kLongestName = 256;
     static constexpr double kSecondsWithoutHost = 30;
