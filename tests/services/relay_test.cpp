@@ -287,26 +287,33 @@ TEST_F(Relay, AHostsDoorHoldsThroughARoomAndAGuestTurnedAwayFromItIsToldWhy) {
     for (const auto& [max_players, silent_count, told] : cases) {
         test::Peer& host = game.Add();
         const Room room = HostGame(host, {.max_players = max_players});
-        std::deque<test::WirePeer> silent;
-        for (int i = 0; i < silent_count; ++i)
-            silent.emplace_back(room.relay_port, relay::Hello{room.room_id});
-        const auto serve_silent = [&] {
-            for (test::WirePeer& peer : silent) peer.Serve();
-        };
-        ASSERT_TRUE(Until([&] {
-            serve_silent();
-            return std::ranges::all_of(silent, &test::WirePeer::IsSeated);
-        }));
+        // The host sends the silent away after a few seconds. A guest that came only after that,
+        // on a machine slow enough, was let in rightly: then it tries again with others.
+        std::string heard;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            std::deque<test::WirePeer> silent;
+            for (int i = 0; i < silent_count; ++i)
+                silent.emplace_back(room.relay_port, relay::Hello{room.room_id});
+            const auto serve_silent = [&] {
+                for (test::WirePeer& peer : silent) peer.Serve();
+            };
+            ASSERT_TRUE(Until([&] {
+                serve_silent();
+                return std::ranges::all_of(silent, &test::WirePeer::IsSeated);
+            }));
 
-        // At once, since the host sends the silent away within seconds.
-        const test::Peer& guest = game.Add();
-        guest->JoinRelayGame("2", "Ann", &room);
-        ASSERT_TRUE(Until([&] {
-            serve_silent();
-            return !guest->IsActive();
-        }));
-        EXPECT_EQ(guest.device([&] { return Tarnwire::RoomTrouble::OfJoining(room, "Ann"); }),
-                  told);
+            test::Peer& guest = game.Add();
+            guest->JoinRelayGame("2", "Ann", &room);
+            ASSERT_TRUE(Until([&] {
+                serve_silent();
+                return !guest->IsActive() || guest->IsReady();
+            }));
+            const bool silent_stayed = !std::ranges::any_of(silent, &test::WirePeer::IsGone);
+            heard = guest.device([&] { return Tarnwire::RoomTrouble::OfJoining(room, "Ann"); });
+            guest->Disconnect();
+            if (heard == told || silent_stayed) break;
+        }
+        EXPECT_EQ(heard, told);
     }
 }
 
