@@ -142,9 +142,10 @@ TEST_F(LobbyMenu, AGuestWhoseNameBreaksTheRuleIsNotListedWithTheRoom) {
         }
         return names;
     };
-    // Guests of the relay who never say the game's hello.
+    // Guests of the relay who never say the game's hello: as many as the host lets wait from one
+    // source.
     std::deque<test::RelayPeer> guests;
-    for (const char* name : {"Ann\u203E", " Ann", "Juniper", "Jun\u0456per", "Rowan"}) {
+    for (const char* name : {"Ann\u203E", "Juniper", "Jun\u0456per", "Rowan"}) {
         guests.emplace_back(services.RelayPort(),
                             services::relay::Hello{room.room_id, "", name, name});
     }
