@@ -891,10 +891,16 @@ TEST(DedicatedServer, StrangersWhoNeverSayHelloKeepNoPlayerOut) {
     test::Device& bea = join("bea");
     ASSERT_TRUE(devices.RunInRealTimeUntil([&] { return serve_crowds(), plays(bea, 2); }))
         << server.log;
-    serve_for(5);
+    // Until the crowd has been sent away many times over, however long this machine takes.
+    const double crowded = devices.Now();
+    EXPECT_TRUE(devices.RunInRealTimeUntil(
+        [&] {
+            serve_crowds();
+            return devices.Now() - crowded >= 5 && crowds[0]->ends[Refusal::Busy] > 100;
+        },
+        300));
     EXPECT_TRUE(plays(ann, 2));
     EXPECT_LE(most_long_waiting, 4);
-    EXPECT_GT(crowds[0]->ends[Refusal::Busy], 100);
     EXPECT_GE(crowds[0]->ends[Refusal::Silent], 4) << "each waits a few seconds at most";
 
     // Crowds from many addresses fill the room where strangers wait: a newcomer is told so.
