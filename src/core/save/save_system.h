@@ -113,16 +113,7 @@ public:
     /// How often the world of that name was saved. Forgets the count of a world that is gone.
     static int GetLocalSaveVersionCode(const std::string& filename);
 
-private:
-    static const std::string& DataFolder();
-    static std::optional<std::vector<uint8_t>> Read(const std::string& filename,
-                                                    const std::string& path);
-    /// Empty when the file was written, else why not.
-    static std::string Write(const std::string& filename, const std::string& path,
-                             std::span<const uint8_t> bytes);
-    static Aside KeepAside_AnyThread(const std::string& filename, const std::string& path);
-    static void LogLoadError(std::string_view reason);
-    /// Empty when the file was written.
+    /// Empty when the file was written into `path`, else why not, in words for a player.
     template <class T>
     static std::string SaveFileOrWhy(const std::string& filename, const T& data,
                                      const std::string& path) {
@@ -133,6 +124,16 @@ private:
         }
         return Write(filename, path, engine::nrbf::Encode(data));
     }
+
+private:
+    static const std::string& DataFolder();
+    static std::optional<std::vector<uint8_t>> Read(const std::string& filename,
+                                                    const std::string& path);
+    /// Empty when the file was written, else why not.
+    static std::string Write(const std::string& filename, const std::string& path,
+                             std::span<const uint8_t> bytes);
+    static Aside KeepAside_AnyThread(const std::string& filename, const std::string& path);
+    static void LogLoadError(std::string_view reason);
 };
 
 }  // namespace Thistlewake

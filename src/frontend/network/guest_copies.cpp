@@ -50,8 +50,9 @@ bool Write(std::string_view player, SaveData& world) {
     const std::string file = FileOf(player);
     const std::string& folder = engine::Runtime::Current().options.data_folder;
     if (!SaveSystem::DoesFileExist(file)) MakeRoom(folder);
-    if (SaveSystem::SaveFile(file, world)) return true;
-    engine::LogError("The copy {} was not written: {}", file, SaveSystem::TakeWhySaveFailed());
+    const std::string why = SaveSystem::SaveFileOrWhy(file, world, folder);
+    if (why.empty()) return true;
+    engine::LogError("The copy {} was not written: {}", file, why);
     return false;
 }
 
