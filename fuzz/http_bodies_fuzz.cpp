@@ -26,7 +26,7 @@ void AskServices(const std::string& body) {
     CloudStore cloud(FreshStore());
     const ServiceApi api(rooms, cloud);
     const Credentials user{"user", std::string(64, 'k')};
-    cloud.SignIn(user, "");
+    cloud.SignIn(user, "", "");
     for (const std::string_view path :
          {kSignInPath, room_paths::kCreate, room_paths::kList, room_paths::kQuery,
           room_paths::kStatus, room_paths::kAllocate, room_paths::kJoinAllocation,
