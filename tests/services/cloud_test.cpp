@@ -602,6 +602,63 @@ TEST(CloudDevices, OneAddressMakesAtMostItsShareAndAnotherStillSignsIn) {
     EXPECT_EQ(test::CloudAccount::SignInAnew(port).status, 200);
 }
 
+// The real services, from strangers' addresses: one party on eight addresses of an IPv6 /64 fills
+// the connections with uploads that each keep ahead of the slowest rate, and an honest device of
+// another /64 still signs in and stores its save.
+TEST(CloudDevices, EightAddressesOfOneSlash64WithSlowUploadsLeaveRoomForADevicesSave) {
+    const std::vector<std::string> party = test::AddressesOfOneSlash64(8);
+    const std::string honest = "2001:db8:65::1";
+    std::vector<std::string> addresses = party;
+    addresses.push_back(honest);
+    if (const std::string why = test::InOwnNetwork(addresses); !why.empty()) GTEST_SKIP() << why;
+    const test::TempFolder home;
+    test::Program program("thistlewake-services", {"-port=0", "-relay-port=0"}, home);
+    const uint16_t port = program.PortAfter("HTTP port ");
+
+    // One device of the party's, which uploads from each of its addresses: as many uploads as
+    // the services hold connections, each of which sends a megabyte and then waits.
+    const Credentials device{"party", std::string(64, 'p')};
+    std::vector<std::unique_ptr<test::CloudAccount>> accounts;
+    for (const std::string& from : party) {
+        accounts.push_back(std::make_unique<test::CloudAccount>(port, device, from));
+    }
+    constexpr int kUploads = 256;
+    std::atomic<int> waiting = 0, ended = 0, stored = 0;
+    std::atomic<bool> go_on = false;
+    std::vector<std::jthread> uploads;
+    for (int i = 0; i < kUploads; ++i) {
+        uploads.emplace_back([&, i] {
+            const auto midway = [&] {
+                ++waiting;
+                for (int waited = 0; !go_on && waited < 300'000; ++waited) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            };
+            const auto answer =
+                accounts[i % party.size()]->Upload(std::to_string(i), 2 * kMiB, i, 0, midway);
+            stored += answer.status == 200;
+            ++ended;
+        });
+    }
+    const auto settled = [&] {
+        for (int waited = 0; waiting + ended < kUploads && waited < 300'000; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return waiting + ended >= kUploads;
+    };
+    ASSERT_TRUE(settled());
+
+    const test::CloudAccount account(port, honest);
+    const auto answer = account.Upload("mine", kMiB, 7);
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    const auto item = engine::FromJson<SaveItem>(answer.body);
+    EXPECT_TRUE(item && account.Holds(item->save_id, kMiB, 7));
+    go_on = true;
+    uploads.clear();
+    EXPECT_LE(stored, 32) << "the party held more than its share of the connections";
+    EXPECT_GT(stored, 0) << "an upload that kept ahead was dropped";
+}
+
 TEST(DeviceIdentity, IsPrivateFromTheStartAndAnOpenOneIsTightened) {
     test::Devices devices;
     test::Device& device = devices.Add();
