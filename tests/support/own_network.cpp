@@ -21,6 +21,8 @@
 namespace test {
 namespace {
 
+constexpr char kIp[] = "/bin/ip";
+
 bool WriteFile(const std::string& path, const std::string& text) {
     std::ofstream file(path);
     file << text;
@@ -60,10 +62,13 @@ std::string InOwnNetwork(const std::vector<std::string>& addresses) {
     if (std::string why = BringLoopbackUp(); !why.empty()) return "loopback stays down: " + why;
     for (const std::string& address : addresses) {
         const bool v6 = address.find(':') != address.npos;
-        engine::Process ip("/bin/ip",
-                           {.arguments = {v6 ? "-6" : "-4", "address", "add",
-                                          address + (v6 ? "/128" : "/32"), "dev", "lo"}});
-        if (!ip.Wait(30) || ip.ExitCode() != 0) return "ip could not add " + address;
+        try {
+            engine::Process ip(kIp, {.arguments = {v6 ? "-6" : "-4", "address", "add",
+                                                   address + (v6 ? "/128" : "/32"), "dev", "lo"}});
+            if (!ip.Wait(30) || ip.ExitCode() != 0) return "ip could not add " + address;
+        } catch (const std::system_error& error) {
+            return engine::Format("{} cannot be started (iproute2): {}", kIp, error.what());
+        }
     }
     return "";
 }
